@@ -1,0 +1,16 @@
+# Compiler flags shared by every target of the project.
+set(PSEUDO_FLAGS_AVERTISSEMENTS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+if(PSEUDO_AVERTISSEMENTS_ERREURS)
+  list(APPEND PSEUDO_FLAGS_AVERTISSEMENTS -Werror)
+endif()
+
+if(PSEUDO_SANITISEURS)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# Applies the project's warnings to one of our own targets (never to third-party code).
+function(pseudo_avertissements cible)
+  target_compile_options(${cible} PRIVATE ${PSEUDO_FLAGS_AVERTISSEMENTS})
+endfunction()

@@ -1,0 +1,74 @@
+#include "unicode/positions.hpp"
+
+#include <algorithm>
+
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation::unicode {
+
+std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
+  std::size_t octet = 0;
+  for (std::size_t i = 0; i < caractere && octet < texte.size(); ++i) lire_caractere(texte, octet);
+  return octet;
+}
+
+std::size_t caractere_de_l_octet(std::string_view texte, std::size_t octet) {
+  std::size_t position = 0;
+  std::size_t courant = 0;
+  while (courant < texte.size()) {
+    std::size_t suivant = courant;
+    lire_caractere(texte, suivant);
+    if (suivant > octet) break;
+    courant = suivant;
+    ++position;
+  }
+  return position;
+}
+
+std::string_view sous_texte(std::string_view texte, std::size_t debut, std::size_t fin) {
+  const std::size_t a = octet_du_caractere(texte, debut);
+  const std::size_t b = fin <= debut ? a : a + octet_du_caractere(texte.substr(a), fin - debut);
+  return texte.substr(a, b - a);
+}
+
+IndexPositions::IndexPositions(std::string_view texte) : texte_(texte) {
+  reperes_.reserve(texte.size() / pas + 1);
+  std::size_t octet = 0;
+  while (octet < texte.size()) {
+    if (nombre_ % pas == 0) reperes_.push_back(octet);
+    lire_caractere(texte, octet);
+    ++nombre_;
+  }
+  if (nombre_ % pas == 0) reperes_.push_back(octet);
+}
+
+std::size_t IndexPositions::octet(std::size_t caractere) const {
+  if (caractere >= nombre_) return texte_.size();
+  std::size_t o = reperes_[caractere / pas];
+  for (std::size_t i = 0; i < caractere % pas; ++i) lire_caractere(texte_, o);
+  return o;
+}
+
+std::size_t IndexPositions::caractere(std::size_t octet) const {
+  if (octet >= texte_.size()) return nombre_;
+  const auto it = std::upper_bound(reperes_.begin(), reperes_.end(), octet);
+  const auto bloc = static_cast<std::size_t>(std::distance(reperes_.begin(), it)) - 1;
+  std::size_t position = bloc * pas;
+  std::size_t o = reperes_[bloc];
+  while (o < texte_.size()) {
+    std::size_t suivant = o;
+    lire_caractere(texte_, suivant);
+    if (suivant > octet) break;
+    o = suivant;
+    ++position;
+  }
+  return position;
+}
+
+std::string_view IndexPositions::extrait(std::size_t debut, std::size_t fin) const {
+  const std::size_t a = octet(debut);
+  const std::size_t b = fin <= debut ? a : octet(fin);
+  return texte_.substr(a, b - a);
+}
+
+}  // namespace pseudonymisation::unicode

@@ -1,0 +1,41 @@
+// UTF-8 encoding and decoding of code points. Engine texts are valid UTF-8
+// (checked where bytes enter: the decoder, the JSON reader); the reading
+// functions here still never fail, turning a stray byte into U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pseudonymisation::unicode {
+
+inline constexpr char32_t remplacement = U'\uFFFD';
+
+// Reads the code point that starts at byte `octet` and moves `octet` past it.
+char32_t lire_caractere(std::string_view texte, std::size_t& octet);
+
+void ajouter_utf8(std::string& sortie, char32_t point);
+std::string en_utf8(std::u32string_view points);
+std::u32string en_points(std::string_view texte);
+
+// Number of code points of a text.
+std::size_t nombre_de_caracteres(std::string_view texte);
+
+// Whether the bytes are strict UTF-8 (no surrogates, no overlong forms).
+bool est_utf8_valide(std::string_view octets);
+
+// Byte index of the first invalid sequence, or npos when the bytes are valid.
+std::size_t premier_octet_invalide(std::string_view octets);
+
+// Calls `f(point, octet_debut, octet_fin)` for each code point in order.
+template <class F>
+void pour_chaque_caractere(std::string_view texte, F&& f) {
+  std::size_t octet = 0;
+  while (octet < texte.size()) {
+    const std::size_t debut = octet;
+    const char32_t point = lire_caractere(texte, octet);
+    f(point, debut, octet);
+  }
+}
+
+}  // namespace pseudonymisation::unicode

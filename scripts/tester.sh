@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what the build needs, checks the format, then builds and runs every
+# test twice: with GCC, and with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails), then runs each fuzz target briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/installer-dependances.sh
+bash scripts/verifier-format.sh
+
+coeurs=$(nproc)
+duree_fuzz=${PSEUDO_DUREE_FUZZ:-20}
+
+echo "== GCC"
+cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/gcc -j "$coeurs"
+ctest --test-dir build/gcc --output-on-failure -j "$coeurs"
+
+echo "== clang, ASan + UBSan"
+cmake -S . -B build/clang-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DPSEUDO_SANITISEURS=ON -DPSEUDO_FUZZ=ON -DPSEUDO_BENCH=OFF
+cmake --build build/clang-san -j "$coeurs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/clang-san --output-on-failure -j "$coeurs"
+
+echo "== fuzz (${duree_fuzz} s par cible)"
+for cible in build/clang-san/fuzz/fuzz_*; do
+  [ -x "$cible" ] || continue
+  nom=$(basename "$cible" | sed 's/^fuzz_//')
+  corpus=$(mktemp -d)
+  if [ -d "fuzz/corpus/$nom" ]; then cp -r "fuzz/corpus/$nom/." "$corpus/"; fi
+  "$cible" -max_total_time="$duree_fuzz" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1 | tail -n 3
+  rm -rf "$corpus"
+done
+echo "tout est vert"

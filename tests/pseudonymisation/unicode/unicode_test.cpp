@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "unicode/citation.hpp"
+#include "unicode/normalisation.hpp"
+#include "unicode/positions.hpp"
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation::unicode {
+namespace {
+
+TEST(Utf8, AllerRetourEtComptage) {
+  const std::string texte = "é€😀a";
+  EXPECT_EQ(nombre_de_caracteres(texte), 4u);
+  EXPECT_EQ(en_points(texte), U"é€😀a");
+  EXPECT_EQ(en_utf8(en_points(texte)), texte);
+}
+
+TEST(Utf8, ValiditeStricte) {
+  EXPECT_TRUE(est_utf8_valide("café"));
+  EXPECT_FALSE(est_utf8_valide("caf\xE9"));
+  EXPECT_FALSE(est_utf8_valide("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(est_utf8_valide("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(est_utf8_valide("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_EQ(premier_octet_invalide("ab\xFF"), 2u);
+}
+
+TEST(Positions, ConversionsCaracteresOctets) {
+  const std::string texte = "aé😀b";
+  EXPECT_EQ(octet_du_caractere(texte, 0), 0u);
+  EXPECT_EQ(octet_du_caractere(texte, 2), 3u);
+  EXPECT_EQ(octet_du_caractere(texte, 3), 7u);
+  EXPECT_EQ(octet_du_caractere(texte, 9), texte.size());
+  EXPECT_EQ(caractere_de_l_octet(texte, 7), 3u);
+  EXPECT_EQ(caractere_de_l_octet(texte, 4), 2u);  // inside the emoji
+  EXPECT_EQ(sous_texte(texte, 1, 3), "é😀");
+}
+
+TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
+  std::string texte;
+  for (int i = 0; i < 500; ++i) texte += (i % 3 == 0) ? "é" : (i % 5 == 0 ? "😀" : "a");
+  const IndexPositions index(texte);
+  EXPECT_EQ(index.nombre_de_caracteres(), 500u);
+  for (std::size_t c = 0; c <= 500; c += 7) {
+    const std::size_t o = octet_du_caractere(texte, c);
+    EXPECT_EQ(index.octet(c), o);
+    EXPECT_EQ(index.caractere(o), c);
+  }
+  EXPECT_EQ(index.extrait(10, 20), sous_texte(texte, 10, 20));
+}
+
+TEST(Proprietes, ClassesDeCaracteres) {
+  EXPECT_TRUE(est_alphabetique(U'é'));
+  EXPECT_FALSE(est_alphabetique(U'1'));
+  EXPECT_TRUE(est_numerique(U'²'));
+  EXPECT_TRUE(est_numerique(U'Ⅻ'));
+  EXPECT_TRUE(est_espace_blanc(U'\u00A0'));
+  EXPECT_TRUE(est_espace_blanc(U'\u3000'));
+  EXPECT_FALSE(est_espace_blanc(U'\u200B'));
+  EXPECT_TRUE(est_marque(U'\u0301'));
+  EXPECT_EQ(minuscules(U'É'), U"é");
+  EXPECT_EQ(minuscules(U'\u0130'), U"i\u0307");  // full mapping, several characters
+  EXPECT_EQ(minuscules(U'Σ'), U"σ");             // no final-sigma context
+  EXPECT_EQ(en_minuscules("ÇA Œuvre"), "ça œuvre");
+  EXPECT_EQ(rogner("\u00A0 a b\t\n"), "a b");
+  EXPECT_EQ(rogner("   "), "");
+}
+
+TEST(Normalisation, FormesCanoniques) {
+  EXPECT_EQ(nfc("e\u0301"), "é");
+  EXPECT_EQ(nfd("é"), "e\u0301");
+  EXPECT_EQ(nfc("ﬁ"), "ﬁ");  // never the compatibility forms
+  EXPECT_EQ(decomposition_canonique(U'Å'), U"A\u030A");
+}
+
+TEST(Citation, EchappementsDesTextes) {
+  EXPECT_EQ(citer("xyz"), "\"xyz\"");
+  EXPECT_EQ(citer(""), "\"\"");
+  EXPECT_EQ(citer("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(citer(std::string("\t\r\n\0", 4)), "\"\\t\\r\\n\\0\"");
+  EXPECT_EQ(citer("\x01"), "\"\\u{1}\"");
+  EXPECT_EQ(citer("e\u0301"), "\"e\\u{301}\"");
+  EXPECT_EQ(citer("é à"), "\"é à\"");
+  EXPECT_EQ(citer("\u00A0"), "\"\\u{a0}\"");
+}
+
+}  // namespace
+}  // namespace pseudonymisation::unicode
