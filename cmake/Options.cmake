@@ -1,6 +1,8 @@
 # Compiler flags shared by every target of the project.
 set(PSEUDO_FLAGS_AVERTISSEMENTS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
+    # Designated initialisers that rely on default member initialisers are intended.
+    -Wno-missing-field-initializers)
 if(PSEUDO_AVERTISSEMENTS_ERREURS)
   list(APPEND PSEUDO_FLAGS_AVERTISSEMENTS -Werror)
 endif()

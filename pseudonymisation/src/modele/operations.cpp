@@ -1,0 +1,78 @@
+#include "modele/operations.hpp"
+
+#include "ingestion/empreinte.hpp"
+#include "modele/table_json.hpp"
+#include "unicode/proprietes.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
+bool est_majuscule_ascii(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string joindre_parties(std::string_view a, std::string_view b) {
+  const std::string_view premiere = unicode::rogner(a);
+  const std::string_view seconde = unicode::rogner(b);
+  std::string sortie(premiere);
+  if (!premiere.empty() && !seconde.empty()) sortie += ' ';
+  sortie += seconde;
+  return sortie;
+}
+
+}  // namespace
+
+std::string texte_pseudonyme(const Pseudonyme& pseudonyme) {
+  if (const auto* p = std::get_if<PseudoPersonne>(&pseudonyme)) return joindre_parties(p->prenom, p->nom);
+  if (const auto* o = std::get_if<PseudoOrganisation>(&pseudonyme))
+    return joindre_parties(o->racine, o->suffixe);
+  return std::get<PseudoJeton>(pseudonyme).etiquette;
+}
+
+std::optional<std::uint64_t> numero_de_jeton(std::string_view prefixe, std::string_view texte) {
+  if (texte.empty() || texte.front() != '[') return std::nullopt;
+  texte.remove_prefix(1);
+  if (texte.substr(0, prefixe.size()) != prefixe) return std::nullopt;
+  texte.remove_prefix(prefixe.size());
+  if (texte.empty() || texte.front() != '_') return std::nullopt;
+  texte.remove_prefix(1);
+  std::size_t i = 0;
+  std::uint64_t n = 0;
+  while (i < texte.size() && est_chiffre(texte[i])) {
+    const auto chiffre = static_cast<std::uint64_t>(texte[i] - '0');
+    if (n > (UINT64_MAX - chiffre) / 10) return std::nullopt;
+    n = n * 10 + chiffre;
+    ++i;
+  }
+  if (i == 0 || i >= texte.size() || texte[i] != ']') return std::nullopt;
+  return n;
+}
+
+std::optional<std::string_view> chercher_jeton(std::string_view texte) {
+  std::size_t debut = texte.find('[');
+  while (debut != std::string_view::npos) {
+    std::size_t i = debut + 1;
+    while (i < texte.size() && est_majuscule_ascii(texte[i])) ++i;
+    const std::size_t lettres = i - debut - 1;
+    if (lettres >= 2 && i < texte.size() && texte[i] == '_') {
+      std::size_t j = i + 1;
+      while (j < texte.size() && est_chiffre(texte[j])) ++j;
+      if (j > i + 1 && j < texte.size() && texte[j] == ']') return texte.substr(debut, j - debut + 1);
+    }
+    debut = texte.find('[', debut + 1);
+  }
+  return std::nullopt;
+}
+
+void oublier_validation(TableCorrespondance& table) {
+  table.validee_le.reset();
+  table.validee_empreinte.reset();
+}
+
+std::string empreinte_de_validation(const TableCorrespondance& table) {
+  TableCorrespondance copie = table;
+  oublier_validation(copie);
+  return empreinte_hex(table_en_json(copie));
+}
+
+}  // namespace pseudonymisation
