@@ -142,7 +142,10 @@ struct TraitJson<T> {
   static Lecture lire_objet(const ValeurJson& v, T& sortie, const Chemin& ou) {
     T enregistrement{};
     std::array<bool, nombre_de_champs> vus{};
-    for (const auto& [cle, valeur] : v.membres()) {
+    for (const auto& membre : v.membres()) {
+      // Named references rather than a structured binding: clang 14 cannot capture those.
+      const std::string& cle = membre.first;
+      const ValeurJson& valeur = membre.second;
       Lecture resultat;
       detail::pour_chaque_champ(Description::champs, [&](auto i, const auto& champ) {
         if (!resultat || champ.cle != cle) return;
