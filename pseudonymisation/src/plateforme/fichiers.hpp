@@ -1,0 +1,63 @@
+// The file system as the engine and the application use it for state files.
+// One implementation per platform (fichiers_linux.cpp); tests substitute a
+// fake to provoke a failing write or rename.
+//
+// Contract: every operation reports a failure as ErreurSysteme (the cause as
+// the system words it) and never throws. Safe to call from several threads on
+// different paths.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+namespace pseudonymisation::plateforme {
+
+struct ErreurSysteme {
+  std::string cause;
+};
+
+template <class T>
+using ResultatSysteme = tl::expected<T, ErreurSysteme>;
+
+class Fichiers {
+ public:
+  virtual ~Fichiers() = default;
+
+  virtual ResultatSysteme<std::string> lire(const std::filesystem::path& chemin) = 0;
+  virtual bool existe(const std::filesystem::path& chemin) = 0;
+  // Creates `chemin` afresh (replacing a stale file of that name, never
+  // following a link), readable and writable by the owner only, writes the
+  // bytes and flushes them to the disk before answering.
+  virtual ResultatSysteme<void> ecrire_durable(const std::filesystem::path& chemin,
+                                               std::string_view octets) = 0;
+  // Atomically puts `de` in place of `vers` (the previous `vers` stays whole on failure).
+  virtual ResultatSysteme<void> renommer(const std::filesystem::path& de,
+                                         const std::filesystem::path& vers) = 0;
+  virtual ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) = 0;
+  // Makes a rename inside `dossier` durable.
+  virtual ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& dossier) = 0;
+};
+
+// The process's real file system.
+Fichiers& fichiers_du_systeme();
+
+// Where a replacement failed.
+enum class EtapeRemplacement { Ecriture, Pose };
+
+struct EchecRemplacement {
+  EtapeRemplacement etape;
+  ErreurSysteme erreur;
+};
+
+// The one sequence every state file follows: write the temporary sibling
+// durably, rename it over the target, sync the folder. On failure the
+// temporary file is removed and the previous target is left exactly as it was.
+tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
+                                                        const std::filesystem::path& cible,
+                                                        const std::filesystem::path& temporaire,
+                                                        std::string_view octets);
+
+}  // namespace pseudonymisation::plateforme

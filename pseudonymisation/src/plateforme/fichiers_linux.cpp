@@ -1,0 +1,106 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "plateforme/fichiers.hpp"
+
+namespace pseudonymisation::plateforme {
+
+namespace {
+
+ErreurSysteme erreur_errno(std::string_view quoi, const std::filesystem::path& chemin) {
+  return ErreurSysteme{std::string(quoi) + " " + chemin.string() + " : " + std::strerror(errno)};
+}
+
+class FichiersLinux final : public Fichiers {
+ public:
+  ResultatSysteme<std::string> lire(const std::filesystem::path& chemin) override {
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return tl::unexpected(erreur_errno("ouverture de", chemin));
+    std::string contenu;
+    char tampon[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, tampon, sizeof tampon);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        auto e = erreur_errno("lecture de", chemin);
+        ::close(fd);
+        return tl::unexpected(e);
+      }
+      if (n == 0) break;
+      contenu.append(tampon, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return contenu;
+  }
+
+  bool existe(const std::filesystem::path& chemin) override {
+    struct stat s {};
+    return ::lstat(chemin.c_str(), &s) == 0;
+  }
+
+  ResultatSysteme<void> ecrire_durable(const std::filesystem::path& chemin,
+                                       std::string_view octets) override {
+    // A stale temporary file (or a link planted in its place) is removed, never followed.
+    if (::unlink(chemin.c_str()) != 0 && errno != ENOENT)
+      return tl::unexpected(erreur_errno("suppression de", chemin));
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return tl::unexpected(erreur_errno("création de", chemin));
+    std::size_t ecrits = 0;
+    while (ecrits < octets.size()) {
+      const ssize_t n = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        auto e = erreur_errno("écriture de", chemin);
+        ::close(fd);
+        return tl::unexpected(e);
+      }
+      ecrits += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+      auto e = erreur_errno("synchronisation de", chemin);
+      ::close(fd);
+      return tl::unexpected(e);
+    }
+    if (::close(fd) != 0) return tl::unexpected(erreur_errno("fermeture de", chemin));
+    return {};
+  }
+
+  ResultatSysteme<void> renommer(const std::filesystem::path& de,
+                                 const std::filesystem::path& vers) override {
+    if (::rename(de.c_str(), vers.c_str()) != 0) return tl::unexpected(erreur_errno("renommage vers", vers));
+    return {};
+  }
+
+  ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) override {
+    if (::unlink(chemin.c_str()) != 0 && errno != ENOENT) {
+      return tl::unexpected(erreur_errno("suppression de", chemin));
+    }
+    return {};
+  }
+
+  ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& dossier) override {
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return tl::unexpected(erreur_errno("ouverture du dossier", dossier));
+    const int r = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    if (r != 0) {
+      errno = e;
+      return tl::unexpected(erreur_errno("synchronisation du dossier", dossier));
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+Fichiers& fichiers_du_systeme() {
+  static FichiersLinux instance;
+  return instance;
+}
+
+}  // namespace pseudonymisation::plateforme

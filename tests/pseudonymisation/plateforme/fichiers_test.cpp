@@ -1,0 +1,89 @@
+#include "plateforme/fichiers.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "plateforme/alea.hpp"
+
+namespace pseudonymisation::plateforme {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path dossier_neuf(const char* nom) {
+  const fs::path d =
+      fs::temp_directory_path() / (std::string("pseudo-test-") + nom + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Delegates to the real file system but can make one step fail.
+class FichiersDefaillants : public Fichiers {
+ public:
+  std::optional<std::string> echec_renommage;
+  ResultatSysteme<std::string> lire(const fs::path& c) override { return fichiers_du_systeme().lire(c); }
+  bool existe(const fs::path& c) override { return fichiers_du_systeme().existe(c); }
+  ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view o) override {
+    return fichiers_du_systeme().ecrire_durable(c, o);
+  }
+  ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
+    if (echec_renommage) return tl::unexpected(ErreurSysteme{*echec_renommage});
+    return fichiers_du_systeme().renommer(de, vers);
+  }
+  ResultatSysteme<void> supprimer(const fs::path& c) override { return fichiers_du_systeme().supprimer(c); }
+  ResultatSysteme<void> synchroniser_dossier(const fs::path& d) override {
+    return fichiers_du_systeme().synchroniser_dossier(d);
+  }
+};
+
+TEST(RemplacerFichier, EcritDurablementEnModeProprietaire) {
+  const fs::path d = dossier_neuf("remplacer-ok");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(remplacer_fichier(f, d / "etat.json", d / "etat.json.tmp", "un"));
+  ASSERT_TRUE(remplacer_fichier(f, d / "etat.json", d / "etat.json.tmp", "deux"));
+  EXPECT_EQ(f.lire(d / "etat.json").value(), "deux");
+  EXPECT_FALSE(f.existe(d / "etat.json.tmp"));
+  struct stat s {};
+  ASSERT_EQ(::stat((d / "etat.json").c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0600u);
+}
+
+TEST(RemplacerFichier, UnRenommageRateLaisseLEtatPrecedentIntact) {
+  const fs::path d = dossier_neuf("remplacer-echec");
+  FichiersDefaillants f;
+  ASSERT_TRUE(remplacer_fichier(f, d / "t", d / "t.en-cours", "ancien"));
+  f.echec_renommage = "disque plein";
+  auto r = remplacer_fichier(f, d / "t", d / "t.en-cours", "nouveau");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().etape, EtapeRemplacement::Pose);
+  EXPECT_EQ(r.error().erreur.cause, "disque plein");
+  EXPECT_EQ(f.lire(d / "t").value(), "ancien");
+  EXPECT_FALSE(f.existe(d / "t.en-cours"));
+}
+
+TEST(RemplacerFichier, NeSuitPasUnLienPoseALaPlaceDuTemporaire) {
+  const fs::path d = dossier_neuf("remplacer-lien");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(remplacer_fichier(f, d / "victime", d / "victime.tmp", "intacte"));
+  fs::create_symlink(d / "victime", d / "t.tmp");
+  ASSERT_TRUE(remplacer_fichier(f, d / "t", d / "t.tmp", "x"));
+  EXPECT_EQ(f.lire(d / "victime").value(), "intacte");
+  EXPECT_EQ(f.lire(d / "t").value(), "x");
+}
+
+TEST(RemplacerFichier, DossierInexistantEchoueALEcriture) {
+  Fichiers& f = fichiers_du_systeme();
+  auto r = remplacer_fichier(f, "/nonexistent-dir/x", "/nonexistent-dir/x.tmp", "x");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().etape, EtapeRemplacement::Ecriture);
+}
+
+TEST(Alea, DeuxTiragesDifferent) { EXPECT_NE(alea_64(), alea_64()); }
+
+}  // namespace
+}  // namespace pseudonymisation::plateforme
