@@ -1,5 +1,6 @@
 #include "ingestion/normalisation_texte.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -139,7 +140,8 @@ std::string normaliser_texte(std::string_view texte) {
   const icu::Normalizer2& n = nfc();
   Lignes lignes(texte.size());
   std::string tranche_nfc;
-  tranche_nfc.reserve(taille_tranche + taille_tranche / 4);
+  const std::size_t tranche_visee = std::min(texte.size(), taille_tranche);
+  tranche_nfc.reserve(tranche_visee + tranche_visee / 4 + 16);
   std::size_t debut = 0;
   while (debut < texte.size()) {
     const std::size_t fin = fin_de_tranche(texte, debut, n);
