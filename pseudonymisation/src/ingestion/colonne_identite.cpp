@@ -1,0 +1,75 @@
+#include "ingestion/colonne_identite.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "unicode/normalisation.hpp"
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+extern const std::string_view donnees_ingestion_colonnes_identite;
+
+namespace pseudonymisation {
+
+namespace {
+
+std::vector<std::string_view> lire_liste(std::string_view donnees) {
+  std::vector<std::string_view> mots;
+  std::size_t debut = 0;
+  while (debut < donnees.size()) {
+    std::size_t fin = donnees.find('\n', debut);
+    if (fin == std::string_view::npos) fin = donnees.size();
+    const std::string_view mot = unicode::rogner(donnees.substr(debut, fin - debut));
+    if (!mot.empty()) mots.push_back(mot);
+    debut = fin + 1;
+  }
+  std::sort(mots.begin(), mots.end());
+  return mots;
+}
+
+bool est_alphanumerique(char32_t c) { return unicode::est_alphabetique(c) || unicode::est_numerique(c); }
+
+// Canonical decomposition, combining marks removed, lower case.
+std::string replier(std::string_view mot) {
+  std::string sans_marques;
+  unicode::pour_chaque_caractere(unicode::nfd(mot), [&](char32_t c, std::size_t, std::size_t) {
+    if (!unicode::est_marque(c)) unicode::ajouter_minuscules(sans_marques, c);
+  });
+  return sans_marques;
+}
+
+std::vector<std::string> mots_du_nom(std::string_view nom) {
+  std::vector<std::string> mots;
+  std::size_t debut_mot = std::string_view::npos;
+  const auto finir = [&](std::size_t fin) {
+    if (debut_mot == std::string_view::npos) return;
+    std::string mot = replier(nom.substr(debut_mot, fin - debut_mot));
+    if (!mot.empty()) mots.push_back(std::move(mot));
+    debut_mot = std::string_view::npos;
+  };
+  unicode::pour_chaque_caractere(nom, [&](char32_t c, std::size_t debut, std::size_t) {
+    if (!est_alphanumerique(c)) {
+      finir(debut);
+    } else if (debut_mot == std::string_view::npos) {
+      debut_mot = debut;
+    }
+  });
+  finir(nom.size());
+  return mots;
+}
+
+}  // namespace
+
+bool est_colonne_identite(std::string_view nom) {
+  static const std::vector<std::string_view> liste = lire_liste(donnees_ingestion_colonnes_identite);
+  const std::vector<std::string> mots = mots_du_nom(nom);
+  for (std::size_t i = 0; i < mots.size(); ++i) {
+    if (std::binary_search(liste.begin(), liste.end(), std::string_view(mots[i]))) return true;
+    const bool suivi_de_sociale = i + 1 < mots.size() && mots[i + 1] == "sociale";
+    if (suivi_de_sociale && (mots[i] == "raison" || mots[i] == "securite")) return true;
+  }
+  return false;
+}
+
+}  // namespace pseudonymisation

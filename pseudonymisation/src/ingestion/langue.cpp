@@ -1,0 +1,137 @@
+#include "ingestion/langue.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+extern const std::string_view donnees_ingestion_langue_francais;
+extern const std::string_view donnees_ingestion_langue_anglais;
+extern const std::string_view donnees_ingestion_langue_allemand;
+extern const std::string_view donnees_ingestion_langue_espagnol;
+extern const std::string_view donnees_ingestion_langue_italien;
+
+namespace pseudonymisation {
+
+namespace {
+
+constexpr std::size_t nombre_langues = 5;
+constexpr std::array<std::string_view, nombre_langues> noms = {"français", "anglais", "allemand", "espagnol",
+                                                               "italien"};
+constexpr std::size_t minimum_lettres = 120;
+constexpr std::uint64_t minimum_occurrences = 8;
+
+// Each short word with the set of languages whose list holds it (bit i: noms[i]).
+using Lexique = std::unordered_map<std::string_view, std::uint8_t>;
+
+Lexique construire_lexique() {
+  const std::array<std::string_view, nombre_langues> listes = {
+      donnees_ingestion_langue_francais, donnees_ingestion_langue_anglais, donnees_ingestion_langue_allemand,
+      donnees_ingestion_langue_espagnol, donnees_ingestion_langue_italien};
+  Lexique lexique;
+  for (std::size_t langue = 0; langue < nombre_langues; ++langue) {
+    std::string_view reste = listes[langue];
+    while (!reste.empty()) {
+      const std::size_t fin = std::min(reste.find('\n'), reste.size());
+      const std::string_view mot = unicode::rogner(reste.substr(0, fin));
+      if (!mot.empty()) lexique[mot] |= static_cast<std::uint8_t>(1u << langue);
+      reste.remove_prefix(std::min(fin + 1, reste.size()));
+    }
+  }
+  return lexique;
+}
+
+bool est_lettre_comptee(char32_t c) {
+  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return c >= 0xAA && unicode::est_alphabetique(c);
+}
+
+bool est_du_mot(char32_t c) { return c == U'\'' || c == U'\u2019' || est_lettre_comptee(c); }
+
+// French accents only: the other languages' accented letters stay as they are.
+char32_t replier_accents(char32_t c) {
+  switch (c) {
+    case U'à':
+    case U'â':
+    case U'ä': return U'a';
+    case U'ç': return U'c';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë': return U'e';
+    case U'î':
+    case U'ï': return U'i';
+    case U'ô':
+    case U'ö': return U'o';
+    case U'ù':
+    case U'û':
+    case U'ü': return U'u';
+    default: return c;
+  }
+}
+
+// Letters only (apostrophes go), each lower-cased to the first character of its
+// mapping, then folded.
+void replier_texte(std::string_view mot, std::string& sortie) {
+  sortie.clear();
+  unicode::pour_chaque_caractere(mot, [&](char32_t c, std::size_t, std::size_t) {
+    if (!est_lettre_comptee(c)) return;
+    char32_t minuscule = c;
+    if (c < 0x80) {
+      if (c >= U'A' && c <= U'Z') minuscule = c + 32;
+    } else {
+      const std::u32string m = unicode::minuscules(c);
+      if (!m.empty()) minuscule = m.front();
+    }
+    unicode::ajouter_utf8(sortie, replier_accents(minuscule));
+  });
+}
+
+}  // namespace
+
+std::optional<std::string_view> detecter_langue(std::string_view texte) {
+  if (texte.empty()) return std::nullopt;
+  std::size_t lettres = 0;
+  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    if (est_lettre_comptee(c)) ++lettres;
+  });
+  if (lettres < minimum_lettres) return std::nullopt;
+
+  static const Lexique lexique = construire_lexique();
+  std::array<std::uint64_t, nombre_langues> occurrences{};
+  std::string replie;
+  std::size_t debut_mot = std::string_view::npos;
+  const auto compter = [&](std::size_t fin) {
+    if (debut_mot == std::string_view::npos) return;
+    replier_texte(texte.substr(debut_mot, fin - debut_mot), replie);
+    debut_mot = std::string_view::npos;
+    if (unicode::nombre_de_caracteres(replie) < 2) return;
+    const auto trouve = lexique.find(replie);
+    if (trouve == lexique.end()) return;
+    for (std::size_t langue = 0; langue < nombre_langues; ++langue) {
+      if ((trouve->second >> langue) & 1u) ++occurrences[langue];
+    }
+  };
+  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
+    if (!est_du_mot(c)) {
+      compter(debut);
+    } else if (debut_mot == std::string_view::npos) {
+      debut_mot = debut;
+    }
+  });
+  compter(texte.size());
+
+  std::array<std::size_t, nombre_langues> rang = {0, 1, 2, 3, 4};
+  std::stable_sort(rang.begin(), rang.end(),
+                   [&](std::size_t a, std::size_t b) { return occurrences[a] > occurrences[b]; });
+  const std::uint64_t tete = occurrences[rang[0]];
+  const std::uint64_t second = occurrences[rang[1]];
+  if (rang[0] == 0 || tete < minimum_occurrences || tete < 2 * second) return std::nullopt;
+  return noms[rang[0]];
+}
+
+}  // namespace pseudonymisation
