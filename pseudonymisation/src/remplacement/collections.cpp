@@ -1,6 +1,7 @@
 #include "remplacement/collections.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "unicode/proprietes.hpp"
 
@@ -22,6 +23,17 @@ bool compte_superieur(const std::vector<std::string>& a, const std::vector<std::
   if (dans_b == 0) return false;
   if (a.empty()) return true;
   return dans_b >= occurrences(a, t);
+}
+
+std::vector<std::string> mots_hors_liste(const std::vector<std::string_view>& liste_fixe,
+                                         const std::vector<std::string>& liste_triee) {
+  std::vector<std::string> sortie;
+  for (std::string_view mot : liste_fixe) {
+    if (!std::binary_search(liste_triee.begin(), liste_triee.end(), mot, std::less<>{})) {
+      sortie.emplace_back(mot);
+    }
+  }
+  return sortie;
 }
 
 }  // namespace pseudonymisation

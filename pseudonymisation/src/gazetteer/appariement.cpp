@@ -1,0 +1,62 @@
+#include "gazetteer/appariement.hpp"
+
+#include <algorithm>
+
+#include "gazetteer/particules.hpp"
+
+namespace pseudonymisation {
+
+std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, const IndicesEntites& entites) {
+  std::vector<std::string> codes;
+  codes.reserve(entites.size());
+  for (std::size_t e : entites) codes.push_back(gazetteer.entrees[e].code);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  if (codes.size() < 2) codes.clear();
+  return codes;
+}
+
+Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEntites& entites,
+                                    MethodeAppariement methode) {
+  Appariement a;
+  if (!entites.empty()) a.code = gazetteer.entrees[entites.front()].code;
+  a.codes_candidats = codes_candidats(gazetteer, entites);
+  a.score = 1.0;
+  a.ambigu = !a.codes_candidats.empty();
+  a.methode = methode;
+  return a;
+}
+
+std::optional<Appariement> appariement_phonetique(
+    const Gazetteer& gazetteer, const std::vector<std::pair<std::size_t, double>>& gardees) {
+  if (gardees.empty()) return std::nullopt;
+  std::pair<std::size_t, double> choisie = gardees.front();
+  IndicesEntites entites;
+  for (const auto& gardee : gardees) {
+    entites.push_back(gardee.first);
+    if (gardee.second > choisie.second || (gardee.second == choisie.second && gardee.first < choisie.first)) {
+      choisie = gardee;
+    }
+  }
+  std::sort(entites.begin(), entites.end());
+  Appariement a;
+  a.code = gazetteer.entrees[choisie.first].code;
+  a.score = choisie.second;
+  a.codes_candidats = codes_candidats(gazetteer, entites);
+  a.ambigu = !a.codes_candidats.empty();
+  a.methode = MethodeAppariement::Phonetique;
+  return a;
+}
+
+bool est_grammatical(const std::set<std::string, std::less<>>& mots_grammaticaux,
+                     const std::vector<std::string>& mots) {
+  bool un_mot_plein = false;
+  for (const std::string& mot : mots) {
+    if (!n_est_pas_particule(mot)) continue;
+    if (!mots_grammaticaux.contains(mot)) return false;
+    un_mot_plein = true;
+  }
+  return un_mot_plein;
+}
+
+}  // namespace pseudonymisation

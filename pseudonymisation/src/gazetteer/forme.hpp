@@ -1,0 +1,21 @@
+// Comparison form of a text: every comparison of names in the engine goes
+// through it, so its rules must stay exactly as they are (forms computed here
+// are compared with forms stored elsewhere).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pseudonymisation {
+
+// Lower-case words without accents, leading elision removed, joined by single
+// spaces; possibly empty.
+std::string normaliser_forme(std::string_view texte);
+
+// The normalised spellings of one real form: its comparison form, then (when
+// it holds an apostrophe) the comparison form of the text without apostrophes.
+// No duplicate, none empty; nothing at all when the comparison form is empty.
+std::vector<std::string> variantes_de_forme(std::string_view forme);
+
+}  // namespace pseudonymisation

@@ -1,0 +1,126 @@
+#include "gazetteer/gazetteer.hpp"
+
+#include <algorithm>
+
+#include "gazetteer/forme.hpp"
+#include "gazetteer/mots_vides.hpp"
+#include "gazetteer/particules.hpp"
+#include "remplacement/collections.hpp"
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+// Whether a key was reached through a real form, a doubtful one, or both.
+struct Marques {
+  bool reelle = false;
+  bool douteuse = false;
+};
+using TableMarques = std::map<std::string, Marques, std::less<>>;
+
+void marquer(TableMarques& table, const std::string& cle, bool douteuse) {
+  Marques& m = table[cle];
+  (douteuse ? m.douteuse : m.reelle) = true;
+}
+
+// Entities come in increasing order, so a repeat can only be the last one.
+void ajouter_entite(IndexParTexte& index, const std::string& cle, std::size_t entite) {
+  IndicesEntites& liste = index[cle];
+  if (liste.empty() || liste.back() != entite) liste.push_back(entite);
+}
+
+void reporter_douteuses(const TableMarques& table, std::size_t entite, EnsembleParTexte& douteuses) {
+  for (const auto& [cle, marques] : table) {
+    if (marques.douteuse && !marques.reelle) douteuses[cle].insert(entite);
+  }
+}
+
+std::set<std::string, std::less<>> en_ensemble(std::vector<std::string> mots) {
+  return std::set<std::string, std::less<>>(std::make_move_iterator(mots.begin()),
+                                            std::make_move_iterator(mots.end()));
+}
+
+void trier_sans_doublons(std::vector<std::string>& liste) {
+  std::sort(liste.begin(), liste.end());
+  liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
+}
+
+}  // namespace
+
+Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesAppariement reglages,
+                               std::set<std::string, std::less<>> codes_exclus) {
+  Gazetteer g;
+  g.reglages = std::move(reglages);
+  g.entrees = std::move(entrees);
+  g.codes_exclus = std::move(codes_exclus);
+  g.formes_indexees.reserve(g.entrees.size());
+  const ReglagesAppariement& r = g.reglages;
+
+  for (std::size_t i = 0; i < g.entrees.size(); ++i) {
+    const EntreeGazetteer& entree = g.entrees[i];
+    TableMarques marques_formes;
+    TableMarques marques_cles;
+    std::vector<FormeIndexee> records;
+
+    for (const std::string& f : entree.formes_reelles) {
+      const std::string t(unicode::rogner(f));
+      if (t.empty()) continue;
+      const bool douteuse = compte_superieur(entree.formes_reelles, entree.formes_douteuses, f);
+      marquer(marques_formes, t, douteuse);
+      ajouter_entite(g.par_forme, t, i);
+
+      for (std::string& v : variantes_de_forme(f)) {
+        FormeIndexee record = indexer_forme(std::move(v), r);
+        g.mots_max = std::max<std::uint64_t>(g.mots_max, record.mots.size());
+        marquer(marques_cles, record.forme, douteuse);
+        ajouter_entite(g.par_forme_normalisee, record.forme, i);
+
+        if (record.mots.size() >= 2) {
+          for (const std::string* c : {&record.forme_collee, &record.forme_sans_particules}) {
+            const bool est_un_mot =
+                std::find(record.mots.begin(), record.mots.end(), *c) != record.mots.end();
+            if (unicode::nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
+              marquer(marques_cles, *c, douteuse);
+              ajouter_entite(g.par_forme_normalisee, *c, i);
+            }
+          }
+        }
+
+        if (record.cle_suffisante) ajouter_entite(g.par_cle_phonetique, signature_phonetique(record), i);
+
+        for (std::size_t k = 0; k < record.mots.size(); ++k) {
+          const std::string& w = record.mots[k];
+          if (!n_est_pas_particule(w)) continue;
+          // Organisations never enter the single-word index: one word of a
+          // company name is too often an ordinary word.
+          if (r.passe_mots_seuls && entree.categorie == Categorie::Personne &&
+              unicode::nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
+            ajouter_entite(g.par_mot, w, i);
+          }
+          g.mots_index.push_back(w);
+          g.cles_index.push_back(record.cles_des_mots[k]);
+        }
+        g.mots_index.push_back(record.forme_collee);
+        g.mots_index.push_back(record.forme_sans_particules);
+        g.cles_index.push_back(record.cle_collee);
+        g.cles_index.push_back(record.cle_sans_particules);
+        records.push_back(std::move(record));
+      }
+    }
+
+    reporter_douteuses(marques_formes, i, g.douteuses_par_forme);
+    reporter_douteuses(marques_cles, i, g.douteuses_par_forme_normalisee);
+    g.formes_indexees.push_back(std::move(records));
+  }
+
+  trier_sans_doublons(g.mots_index);
+  trier_sans_doublons(g.cles_index);
+  // A word of the table's own forms is never a stop word.
+  g.mots_courants = en_ensemble(mots_hors_liste(MOTS_COURANTS(), g.mots_index));
+  g.mots_grammaticaux = en_ensemble(mots_hors_liste(MOTS_GRAMMATICAUX(), g.mots_index));
+  return g;
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,59 @@
+// The matching index of one correspondence table: every spelling under which
+// its persons and organisations may appear, built once and then only read
+// (safe to read from several threads).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/reglages.hpp"
+#include "modele/table.hpp"
+
+namespace pseudonymisation {
+
+// One entity as the gazetteer sees it, copied from a table entry.
+struct EntreeGazetteer {
+  std::string code;
+  std::vector<std::string> formes_reelles;  // doubtful ones included, in table order
+  std::vector<std::string> formes_douteuses;
+  Categorie categorie = Categorie::Personne;
+};
+
+// Entities are designated by their index in `entrees`; every list of indices
+// is increasing and holds no index twice.
+using IndicesEntites = std::vector<std::size_t>;
+using IndexParTexte = std::map<std::string, IndicesEntites, std::less<>>;
+using EnsembleParTexte = std::map<std::string, std::set<std::size_t>, std::less<>>;
+
+struct Gazetteer {
+  ReglagesAppariement reglages;
+  std::vector<EntreeGazetteer> entrees;
+  // Parallel to `entrees`: the records of each entity, in the order of its
+  // real forms and, within a form, of its spelling variants.
+  std::vector<std::vector<FormeIndexee>> formes_indexees;
+  IndexParTexte par_forme;                          // trimmed real form
+  IndexParTexte par_forme_normalisee;               // normalised spelling, run-together spellings
+  IndexParTexte par_cle_phonetique;                 // phonetic signature
+  IndexParTexte par_mot;                            // single words of persons' names
+  EnsembleParTexte douteuses_par_forme;             // forms doubtful only, for these entities
+  EnsembleParTexte douteuses_par_forme_normalisee;  // same, by normalised key
+  std::vector<std::string> mots_index;              // sorted, distinct
+  std::vector<std::string> cles_index;              // sorted, distinct
+  std::uint64_t mots_max = 1;
+  // The fixed stop words that are not words of the table's own forms.
+  std::set<std::string, std::less<>> mots_courants;
+  std::set<std::string, std::less<>> mots_grammaticaux;
+  // Entities skipped by the phonetic and approximate look-ups.
+  std::set<std::string, std::less<>> codes_exclus;
+};
+
+Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesAppariement reglages,
+                               std::set<std::string, std::less<>> codes_exclus);
+
+}  // namespace pseudonymisation

@@ -1,0 +1,171 @@
+#include "gazetteer/phonetique.hpp"
+
+#include <array>
+#include <utility>
+
+namespace pseudonymisation {
+
+namespace {
+
+using Regle = std::pair<std::string_view, std::string_view>;
+
+// The upper-case G marks a hard g that the softening rules must leave alone.
+constexpr std::array<Regle, 11> regles_consonnes = {{{"qu", "k"},
+                                                     {"gue", "Ge"},
+                                                     {"gui", "Gi"},
+                                                     {"guy", "Gi"},
+                                                     {"ck", "k"},
+                                                     {"ce", "se"},
+                                                     {"ci", "si"},
+                                                     {"cy", "si"},
+                                                     {"ge", "je"},
+                                                     {"gi", "ji"},
+                                                     {"gy", "ji"}}};
+
+constexpr std::array<Regle, 12> regles_nasales = {{{"ain", "1"},
+                                                   {"ein", "1"},
+                                                   {"ean", "2"},
+                                                   {"in", "1"},
+                                                   {"un", "1"},
+                                                   {"im", "1"},
+                                                   {"an", "2"},
+                                                   {"am", "2"},
+                                                   {"en", "2"},
+                                                   {"em", "2"},
+                                                   {"on", "3"},
+                                                   {"om", "3"}}};
+
+// The upper-case S stands for the sound of «ch».
+constexpr std::array<Regle, 14> regles_groupes = {{{"sch", "S"},
+                                                   {"eau", "o"},
+                                                   {"pt", "t"},
+                                                   {"ph", "f"},
+                                                   {"th", "t"},
+                                                   {"sh", "S"},
+                                                   {"ch", "S"},
+                                                   {"gn", "n"},
+                                                   {"au", "o"},
+                                                   {"oi", "wa"},
+                                                   {"ou", "u"},
+                                                   {"ai", "e"},
+                                                   {"ei", "e"},
+                                                   {"eu", "e"}}};
+
+// Every occurrence, left to right, without overlap and without rescanning
+// what was inserted.
+void remplacer_partout(std::string& texte, std::string_view motif, std::string_view par) {
+  if (texte.find(motif) == std::string::npos) return;
+  std::string sortie;
+  sortie.reserve(texte.size());
+  std::size_t i = 0;
+  while (i < texte.size()) {
+    if (std::string_view(texte).substr(i).starts_with(motif)) {
+      sortie += par;
+      i += motif.size();
+    } else {
+      sortie += texte[i++];
+    }
+  }
+  texte = std::move(sortie);
+}
+
+bool empeche_la_nasale(char c) {
+  switch (c) {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'm':
+    case 'n': return true;
+    default: return false;
+  }
+}
+
+std::string voyelles_nasales(std::string_view texte) {
+  std::string sortie;
+  sortie.reserve(texte.size());
+  std::size_t i = 0;
+  while (i < texte.size()) {
+    bool applique = false;
+    for (const auto& [motif, chiffre] : regles_nasales) {
+      if (!texte.substr(i).starts_with(motif)) continue;
+      const std::size_t apres = i + motif.size();
+      if (apres < texte.size() && empeche_la_nasale(texte[apres])) continue;
+      sortie += chiffre;
+      i = apres;
+      applique = true;
+      break;
+    }
+    if (!applique) sortie += texte[i++];
+  }
+  return sortie;
+}
+
+std::string lettre_par_lettre(std::string_view texte) {
+  std::string sortie;
+  sortie.reserve(texte.size() + 2);
+  for (char c : texte) {
+    switch (c) {
+      case 'h': break;
+      case 'G': sortie += 'g'; break;
+      case 'c': sortie += 'k'; break;
+      case 'w': sortie += 'v'; break;
+      case 'x': sortie += "ks"; break;
+      case 'y': sortie += 'i'; break;
+      case 'z': sortie += 's'; break;
+      default: sortie += c;
+    }
+  }
+  return sortie;
+}
+
+bool est_lettre_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool est_finale_muette(char c) {
+  return c == 'd' || c == 'e' || c == 's' || c == 't' || c == 'x' || c == 'z';
+}
+
+}  // namespace
+
+std::string cle_phonetique(std::string_view mot) {
+  // «œ» and «æ» in UTF-8; they sound like an e.
+  constexpr std::string_view oe = "\xC5\x93";
+  constexpr std::string_view ae = "\xC3\xA6";
+  std::string cle;
+  cle.reserve(mot.size());
+  for (std::size_t i = 0; i < mot.size();) {
+    const std::string_view reste = mot.substr(i);
+    if (reste.starts_with(oe) || reste.starts_with(ae)) {
+      cle += 'e';
+      i += 2;
+    } else {
+      if (est_lettre_ascii(mot[i])) cle += mot[i];
+      ++i;
+    }
+  }
+  if (cle.empty()) return cle;
+
+  for (const auto& [motif, par] : regles_consonnes) remplacer_partout(cle, motif, par);
+  cle = voyelles_nasales(cle);
+  for (const auto& [motif, par] : regles_groupes) remplacer_partout(cle, motif, par);
+  cle = lettre_par_lettre(cle);
+
+  if (cle.size() >= 2 && cle.ends_with("er")) cle.pop_back();
+  while (!cle.empty() && est_finale_muette(cle.back())) cle.pop_back();
+
+  std::string reduite;
+  reduite.reserve(cle.size());
+  for (char c : cle) {
+    if (reduite.empty() || reduite.back() != c) reduite += c;
+  }
+  if (!reduite.empty()) return reduite;
+
+  // Everything was silent («sept», «haie»): the word keeps its own letters and digits.
+  for (char c : mot) {
+    if (est_lettre_ascii(c) || (c >= '0' && c <= '9')) reduite += c;
+  }
+  return reduite;
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,80 @@
+#include "gazetteer/recherche.hpp"
+
+#include <algorithm>
+
+#include "gazetteer/approche.hpp"
+#include "gazetteer/forme.hpp"
+#include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/particules.hpp"
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+// A form doubtful for every entity found makes the answer doubtful; doubtful
+// for one and certain for another, it changes nothing.
+void verifier_douteuse(Appariement& a, const EnsembleParTexte& douteuses, std::string_view cle,
+                       const IndicesEntites& entites) {
+  const auto trouve = douteuses.find(cle);
+  if (trouve == douteuses.end()) return;
+  const bool toutes =
+      std::all_of(entites.begin(), entites.end(), [&](std::size_t e) { return trouve->second.contains(e); });
+  if (!toutes) return;
+  a.ambigu = true;
+  a.douteuse = true;
+}
+
+bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& mots) {
+  bool un_mot_plein = false;
+  for (const std::string& mot : mots) {
+    if (!n_est_pas_particule(mot)) continue;
+    if (!g.mots_courants.contains(mot)) return false;
+    un_mot_plein = true;
+  }
+  return un_mot_plein;
+}
+
+}  // namespace
+
+std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {
+  const ReglagesAppariement& reglages = g.reglages;
+
+  const std::string_view t = unicode::rogner(texte);
+  if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
+    Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
+    verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
+    return a;
+  }
+
+  std::string n = normaliser_forme(texte);
+  if (!n.empty()) {
+    if (const auto trouve = g.par_forme_normalisee.find(n); trouve != g.par_forme_normalisee.end()) {
+      Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
+      verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
+      return a;
+    }
+  }
+
+  if (unicode::nombre_de_caracteres(n) < reglages.longueur_min_non_exacte) return std::nullopt;
+  const FormeIndexee candidat = indexer_forme(std::move(n), reglages);
+
+  if (reglages.filtre_mots_courants && que_des_mots_courants(g, candidat.mots)) return std::nullopt;
+  if (reglages.garde_grammaticale && est_grammatical(g.mots_grammaticaux, candidat.mots)) return std::nullopt;
+
+  if (const auto trouve = g.par_cle_phonetique.find(signature_phonetique(candidat));
+      trouve != g.par_cle_phonetique.end()) {
+    std::vector<std::pair<std::size_t, double>> gardees;
+    for (std::size_t e : trouve->second) {
+      if (g.codes_exclus.contains(g.entrees[e].code)) continue;
+      const double s = similarite_forme(g, e, candidat);
+      if (s >= reglages.seuil_distance_courte) gardees.emplace_back(e, s);
+    }
+    if (!gardees.empty()) return appariement_phonetique(g, gardees);
+  }
+
+  return appariement_approche(g, candidat);
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,103 @@
+#include "gazetteer/similarite.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+bool est_ascii(std::string_view texte) {
+  return std::all_of(texte.begin(), texte.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Comparison forms are nearly always ASCII: their bytes are their characters,
+// so no conversion is needed.
+template <class F>
+auto sur_les_caracteres(std::string_view a, std::string_view b, F&& f) {
+  if (est_ascii(a) && est_ascii(b)) {
+    return f(std::span<const char>(a.data(), a.size()), std::span<const char>(b.data(), b.size()));
+  }
+  const std::u32string pa = unicode::en_points(a);
+  const std::u32string pb = unicode::en_points(b);
+  return f(std::span<const char32_t>(pa.data(), pa.size()), std::span<const char32_t>(pb.data(), pb.size()));
+}
+
+template <class C>
+double jaro_winkler_de(std::span<const C> a, std::span<const C> b) {
+  if (a.empty() || b.empty()) return 0.0;
+  if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return 1.0;
+  const std::size_t la = a.size();
+  const std::size_t lb = b.size();
+  const std::size_t demi = std::max(la, lb) / 2;
+  const std::size_t fenetre = demi > 0 ? demi - 1 : 0;
+
+  std::vector<bool> apparie_a(la, false);
+  std::vector<bool> apparie_b(lb, false);
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < la; ++i) {
+    const std::size_t debut = i > fenetre ? i - fenetre : 0;
+    const std::size_t fin = std::min(lb - 1, i + fenetre);
+    for (std::size_t j = debut; j <= fin && j < lb; ++j) {
+      if (apparie_b[j] || b[j] != a[i]) continue;
+      apparie_a[i] = true;
+      apparie_b[j] = true;
+      ++m;
+      break;
+    }
+  }
+  if (m == 0) return 0.0;
+
+  std::size_t t = 0;
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < la; ++i) {
+    if (!apparie_a[i]) continue;
+    while (!apparie_b[j]) ++j;
+    if (a[i] != b[j]) ++t;
+    ++j;
+  }
+
+  const double dm = static_cast<double>(m);
+  const double jaro = ((dm - 0.5 * static_cast<double>(t)) / dm +
+                       (dm / static_cast<double>(lb) + dm / static_cast<double>(la))) /
+                      3.0;
+  if (jaro <= 0.7) return jaro;
+  std::size_t prefixe = 0;
+  while (prefixe < 4 && prefixe < la && prefixe < lb && a[prefixe] == b[prefixe]) ++prefixe;
+  const double facteur = static_cast<double>(prefixe) * 0.1;
+  return jaro + (1.0 - jaro) * facteur;
+}
+
+template <class C>
+std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
+  std::vector<std::uint64_t> ligne(b.size() + 1);
+  std::iota(ligne.begin(), ligne.end(), std::uint64_t{0});
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::uint64_t diagonale = ligne[0];
+    ligne[0] = i + 1;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const std::uint64_t dessus = ligne[j + 1];
+      const std::uint64_t substitution = diagonale + (a[i] == b[j] ? 0 : 1);
+      ligne[j + 1] = std::min({substitution, dessus + 1, ligne[j] + 1});
+      diagonale = dessus;
+    }
+  }
+  return ligne.back();
+}
+
+}  // namespace
+
+double jaro_winkler(std::string_view a, std::string_view b) {
+  return sur_les_caracteres(a, b, [](auto pa, auto pb) { return jaro_winkler_de(pa, pb); });
+}
+
+std::uint64_t distance_levenshtein(std::string_view a, std::string_view b) {
+  return sur_les_caracteres(a, b, [](auto pa, auto pb) { return levenshtein_de(pa, pb); });
+}
+
+}  // namespace pseudonymisation
