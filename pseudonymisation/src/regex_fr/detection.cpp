@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "regex_fr/motifs.hpp"
+#include "regex_fr/reconnaisseurs.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+std::string_view code_motif(TypeMotif type) {
+  switch (type) {
+    case TypeMotif::Telephone: return "tel";
+    case TypeMotif::Courriel: return "mail";
+    case TypeMotif::Site: return "site";
+    case TypeMotif::Iban: return "iban";
+    case TypeMotif::Siret: return "siret";
+    case TypeMotif::Siren: return "siren";
+    case TypeMotif::Nir: return "nir";
+  }
+  return "";
+}
+
+std::string_view libelle_motif(TypeMotif type) {
+  switch (type) {
+    case TypeMotif::Telephone: return "téléphone (regex)";
+    case TypeMotif::Courriel: return "e-mail (regex)";
+    case TypeMotif::Site: return "site (regex)";
+    case TypeMotif::Iban: return "IBAN (regex)";
+    case TypeMotif::Siret: return "SIRET (regex)";
+    case TypeMotif::Siren: return "SIREN (regex)";
+    case TypeMotif::Nir: return "NIR (regex)";
+  }
+  return "";
+}
+
+namespace {
+
+// Longest candidates first; among equal spans the recognisers' order
+// (telephone first, NIR last) decides, hence the stable sort.
+std::vector<MotifTrouve> sans_chevauchement(std::vector<MotifTrouve> candidats) {
+  std::stable_sort(candidats.begin(), candidats.end(), [](const MotifTrouve& a, const MotifTrouve& b) {
+    const auto la = a.fin - a.debut;
+    const auto lb = b.fin - b.debut;
+    return la != lb ? la > lb : a.debut < b.debut;
+  });
+  // Kept spans by start; being disjoint, only the neighbours of a new span
+  // can overlap it.
+  std::map<std::uint64_t, MotifTrouve> gardes;
+  for (const MotifTrouve& candidat : candidats) {
+    const auto apres = gardes.lower_bound(candidat.debut);
+    if (apres != gardes.end() && apres->second.debut < candidat.fin) continue;
+    if (apres != gardes.begin() && std::prev(apres)->second.fin > candidat.debut) continue;
+    gardes.emplace(candidat.debut, candidat);
+  }
+  std::vector<MotifTrouve> motifs;
+  motifs.reserve(gardes.size());
+  for (const auto& [debut, motif] : gardes) motifs.push_back(motif);
+  return motifs;
+}
+
+}  // namespace
+
+MotifsTrouves detecter_motifs(std::string_view texte) {
+  const std::u32string caracteres = unicode::en_points(texte);
+  MotifsTrouves trouves;
+  std::vector<MotifTrouve> candidats;
+  reconnaissance::telephones(caracteres, candidats, trouves.fragments);
+  reconnaissance::courriels(caracteres, candidats);
+  reconnaissance::noms_de_sites(caracteres, candidats);
+  reconnaissance::sites_ipv4(caracteres, candidats);
+  reconnaissance::ibans(caracteres, candidats);
+  reconnaissance::sirets_sirens(caracteres, candidats);
+  reconnaissance::nirs(caracteres, candidats);
+  trouves.motifs = sans_chevauchement(std::move(candidats));
+  return trouves;
+}
+
+}  // namespace pseudonymisation
