@@ -1,0 +1,41 @@
+#include "hotes/bornes.hpp"
+
+#include <algorithm>
+
+#include "unicode/positions.hpp"
+
+namespace pseudonymisation {
+
+std::vector<Bornes> bornes_des_sites_gardes(const std::vector<MotifTrouve>& motifs, std::string_view texte,
+                                            const DecisionsHotes* decisions) {
+  std::vector<Bornes> bornes;
+  if (decisions == nullptr) return bornes;
+  const unicode::IndexPositions positions(texte);
+  for (const MotifTrouve& motif : motifs) {
+    if (motif.type == TypeMotif::Site &&
+        est_hote_garde(*decisions, positions.extrait(motif.debut, motif.fin))) {
+      bornes.emplace_back(motif.debut, motif.fin);
+    }
+  }
+  return bornes;
+}
+
+std::vector<Bornes> motifs_hors_segments(std::vector<MotifTrouve> motifs, std::string_view texte,
+                                         const DecisionsHotes* decisions,
+                                         const std::vector<Bornes>& segments) {
+  std::vector<Bornes> hors;
+  const unicode::IndexPositions positions(texte);
+  for (const MotifTrouve& motif : motifs) {
+    if (motif.type == TypeMotif::Site &&
+        (decisions == nullptr || !est_hote_remplace(*decisions, positions.extrait(motif.debut, motif.fin)))) {
+      continue;
+    }
+    const bool contenu = std::any_of(segments.begin(), segments.end(), [&](const Bornes& segment) {
+      return segment.first <= motif.debut && motif.fin <= segment.second;
+    });
+    if (!contenu) hors.emplace_back(motif.debut, motif.fin);
+  }
+  return hors;
+}
+
+}  // namespace pseudonymisation
