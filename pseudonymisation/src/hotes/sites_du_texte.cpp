@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "gazetteer/recherche.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/motifs.hpp"
+#include "remplacement/entrees_gazetteer.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -64,6 +66,24 @@ std::vector<LigneSite> sites_du_texte(std::string_view texte,
   lignes.reserve(extraits_par_hote.size());
   for (auto& [hote, extraits] : extraits_par_hote) lignes.push_back({hote, std::move(extraits)});
   return lignes;
+}
+
+std::vector<LigneSite> hotes_du_texte(std::string_view texte, const TableCorrespondance& table) {
+  // Built once: it depends only on the table and the default settings.
+  const Gazetteer gazetteer =
+      construire_gazetteer(entrees_gazetteer(table.entrees), ReglagesAppariement{}, {});
+  const auto est_organisation = [&](const std::string& code) {
+    return std::any_of(table.entrees.begin(), table.entrees.end(), [&](const EntreeCorrespondance& entree) {
+      return entree.code == code && entree.categorie == Categorie::Organisation;
+    });
+  };
+  return sites_du_texte(texte, [&](std::string_view nom) {
+    const auto trouve = chercher_forme(gazetteer, nom);
+    return trouve &&
+           (trouve->methode == MethodeAppariement::Exacte ||
+            trouve->methode == MethodeAppariement::Normalisee) &&
+           est_organisation(trouve->code);
+  });
 }
 
 }  // namespace pseudonymisation

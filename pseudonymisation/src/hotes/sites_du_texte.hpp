@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "modele/table.hpp"
+
 namespace pseudonymisation {
 
 struct LigneSite {
@@ -36,5 +38,11 @@ using NommeUneOrganisation = std::function<bool(std::string_view nom)>;
 // whose name `nomme_une_organisation` recognises.
 std::vector<LigneSite> sites_du_texte(std::string_view texte,
                                       const NommeUneOrganisation& nomme_une_organisation);
+
+// The site rows of a text, leaving out a site when one of its names is, in
+// exact or normalised spelling, an organisation of the table (only the
+// table's entries are read). A phonetic or approximate likeness, or a
+// person's name, does not leave it out: the user still decides.
+std::vector<LigneSite> hotes_du_texte(std::string_view texte, const TableCorrespondance& table);
 
 }  // namespace pseudonymisation
