@@ -17,11 +17,6 @@ namespace {
 
 constexpr int essais_maximum = 10'000;
 
-std::size_t nombre_de_chiffres(std::string_view texte) {
-  return static_cast<std::size_t>(
-      std::count_if(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; }));
-}
-
 std::string chiffres_ascii(std::string_view texte) {
   std::string chiffres;
   for (const char c : texte) {
@@ -53,6 +48,22 @@ std::uint64_t etat_initial(std::uint64_t graine, std::string_view valeur) {
 
 Resultat<std::string> substitut_telephone(std::string_view surface, std::uint64_t graine,
                                           SubstitutsAttribues& deja_attribues) {
+  // The last nine digits come from the candidate; the ones before stay. They
+  // must be the prefix ("33", "0033") and zeros (of "(0)", of the national
+  // form): any other would be a real digit of the number left in the copy.
+  const std::string chiffres = chiffres_ascii(surface);
+  const std::size_t garder = chiffres.size() > 9 ? chiffres.size() - 9 : 0;
+  std::string_view gardes = std::string_view(chiffres).substr(0, garder);
+  if (surface.starts_with('+') && gardes.starts_with("33")) {
+    gardes.remove_prefix(2);
+  } else if (gardes.starts_with("0033")) {
+    gardes.remove_prefix(4);
+  }
+  if (gardes.find_first_not_of('0') != std::string_view::npos) {
+    return echec(VarianteErreur::DonneeInvalide,
+                 fmt::format("surface téléphone de {} chiffres : des chiffres réels resteraient en clair",
+                             chiffres.size()));
+  }
   const std::string national = telephone_national(surface);
   const std::string_view tranche = tranche_fiction(national);
   std::uint64_t etat = etat_initial(graine, national);
@@ -65,10 +76,6 @@ Resultat<std::string> substitut_telephone(std::string_view surface, std::uint64_
         return fmt::format("{}{:04}", tranche, n);
       });
   if (!candidat) return candidat;
-  // Only a prefix ("33", "0033", the "0" of "(0)" or of the national form)
-  // keeps its digits: the last nine digits always come from the candidate.
-  const std::size_t chiffres = nombre_de_chiffres(surface);
-  const std::size_t garder = chiffres > 9 ? chiffres - 9 : 0;
   return calquer_forme_telephone(surface, garder, std::string_view(*candidat).substr(1));
 }
 

@@ -1,6 +1,7 @@
 // Random French-looking text with planted identifiers: every planted
 // identifier must come back with its kind and exact character bounds, and
 // nothing else may be found (the filler words hold no digit, "@" or dotted name).
+// The same text with the substitutes in their place holds only the program's own.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -11,7 +12,9 @@
 
 #include "regex_fr/controles.hpp"
 #include "regex_fr/domaines.hpp"
+#include "regex_fr/fiction.hpp"
 #include "regex_fr/motifs.hpp"
+#include "regex_fr/substituts.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -134,8 +137,12 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
     std::string texte;
     std::size_t longueur = 0;
     std::vector<MotifTrouve> plantes;
+    // The same text with every planted identifier replaced by its substitute.
+    std::string substitue;
+    SubstitutsAttribues deja_tel, deja_nir, deja_iban, deja_siret;
     const auto ajouter = [&](const std::string& s) {
       texte += s;
+      substitue += s;
       longueur += unicode::nombre_de_caracteres(s);
     };
     const std::size_t nombre = g.entre(1, 12);
@@ -165,14 +172,38 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
       }
       ajouter(tete);
       const std::size_t debut = longueur;
-      ajouter(surface);
+      texte += surface;
+      longueur += unicode::nombre_de_caracteres(surface);
       plantes.push_back({debut, longueur, attendu});
+      Resultat<std::string> substitut = std::string();
+      switch (type) {
+        case TypeMotif::Telephone: substitut = substitut_telephone(surface, graine, deja_tel); break;
+        case TypeMotif::Courriel: substitut = substitut_courriel("nom fictif"); break;
+        case TypeMotif::Site: substitut = substitut_site("nom fictif", surface); break;
+        case TypeMotif::Iban: substitut = substitut_iban(surface, graine, deja_iban); break;
+        case TypeMotif::Siret:
+        case TypeMotif::Siren: substitut = substitut_siret_siren(surface, graine, deja_siret); break;
+        case TypeMotif::Nir: substitut = substitut_nir(surface, graine, deja_nir); break;
+      }
+      ASSERT_TRUE(substitut) << surface;
+      if (type != TypeMotif::Courriel && type != TypeMotif::Site) {
+        ASSERT_EQ(substitut->size(), surface.size()) << surface << " -> " << *substitut;
+      }
+      substitue += *substitut;
       ajouter(queue);
       ajouter(g.un_de(apres));
       ajouter(g.un_de(mots));
     }
     const MotifsTrouves trouves = detecter_motifs(texte);
     EXPECT_EQ(trouves.motifs, plantes) << "graine " << graine << " : " << texte;
+    // Substitutes are found again only as the program's own, never as a NIR.
+    const std::u32string caracteres = unicode::en_points(substitue);
+    for (const MotifTrouve& m : detecter_motifs(substitue).motifs) {
+      const std::string surface =
+          unicode::en_utf8(std::u32string_view(caracteres).substr(m.debut, m.fin - m.debut));
+      EXPECT_NE(m.type, TypeMotif::Nir) << surface;
+      EXPECT_TRUE(est_substitut_fictif(surface, m.type)) << surface << " dans " << substitue;
+    }
   }
 }
 

@@ -74,6 +74,22 @@ TEST(SubstitutTelephone, CandidatPrisDonneLeSuivant) {
   EXPECT_EQ(deja.size(), 2u);
 }
 
+// Digits before the last nine stay as they are: only a prefix and zeros may.
+TEST(SubstitutTelephone, ChiffresReelsGardesRefuses) {
+  SubstitutsAttribues deja;
+  for (const char* surface : {"06 12 34 56 78 90", "1234567890", "33 6 12 34 56 78"}) {
+    const auto resultat = substitut_telephone(surface, graine, deja);
+    ASSERT_FALSE(resultat) << surface << " -> " << resultat.value_or("");
+    EXPECT_EQ(resultat.error().variante(), VarianteErreur::DonneeInvalide);
+  }
+  EXPECT_EQ(substitut_telephone("06 12 34 56 78 90", graine, deja).error().texte(),
+            "surface téléphone de 12 chiffres : des chiffres réels resteraient en clair");
+  EXPECT_TRUE(deja.empty());
+  for (const char* surface : {"0033 (0)6 12 34 56 78", "+33 (0)0612345678", "+33 0612345678", "06 12 34"}) {
+    EXPECT_TRUE(substitut_telephone(surface, graine, deja)) << surface;
+  }
+}
+
 TEST(SubstitutTelephone, TrancheEpuisee) {
   SubstitutsAttribues deja;
   for (int n = 0; n < 10'000; ++n) deja.insert(fmt::format("063998{:04}", n));
