@@ -26,6 +26,11 @@ Resultat<void> poser_fichier_chiffre(plateforme::Fichiers& fichiers, const std::
     return echec(VarianteErreur::Chiffrement,
                  (table ? "écriture de la table : " : "écriture du secret : ") + cause);
   }
+  if (pose.error().etape == plateforme::EtapeRemplacement::Synchronisation) {
+    return echec(VarianteErreur::Chiffrement,
+                 (table ? "synchronisation de la table : " : "synchronisation du secret : ") + cause +
+                     " — le nouveau fichier est en place, sans garantie de durabilité");
+  }
   return echec(VarianteErreur::Chiffrement,
                table ? "remplacement de la table : " + cause + " — l'ancienne table est INTACTE"
                      : "remplacement du secret : " + cause + " — l'ancien fichier est INTACT");

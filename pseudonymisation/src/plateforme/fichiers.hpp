@@ -44,8 +44,9 @@ class Fichiers {
 // The process's real file system.
 Fichiers& fichiers_du_systeme();
 
-// Where a replacement failed.
-enum class EtapeRemplacement { Ecriture, Pose };
+// Where a replacement failed. After a failed Synchronisation the new file is
+// already in place but may not survive a power cut.
+enum class EtapeRemplacement { Ecriture, Pose, Synchronisation };
 
 struct EchecRemplacement {
   EtapeRemplacement etape;

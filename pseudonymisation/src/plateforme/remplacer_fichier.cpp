@@ -18,7 +18,7 @@ tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
   }
   const auto dossier = cible.has_parent_path() ? cible.parent_path() : std::filesystem::path(".");
   if (auto synchro = fichiers.synchroniser_dossier(dossier); !synchro) {
-    return tl::unexpected(EchecRemplacement{EtapeRemplacement::Pose, synchro.error()});
+    return tl::unexpected(EchecRemplacement{EtapeRemplacement::Synchronisation, synchro.error()});
   }
   return {};
 }
