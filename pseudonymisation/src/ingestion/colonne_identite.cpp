@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "unicode/normalisation.hpp"
+#include "remplacement/caracteres.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -30,21 +30,13 @@ std::vector<std::string_view> lire_liste(std::string_view donnees) {
 
 bool est_alphanumerique(char32_t c) { return unicode::est_alphabetique(c) || unicode::est_numerique(c); }
 
-// Canonical decomposition, combining marks removed, lower case.
-std::string replier(std::string_view mot) {
-  std::string sans_marques;
-  unicode::pour_chaque_caractere(unicode::nfd(mot), [&](char32_t c, std::size_t, std::size_t) {
-    if (!unicode::est_marque(c)) unicode::ajouter_minuscules(sans_marques, c);
-  });
-  return sans_marques;
-}
-
 std::vector<std::string> mots_du_nom(std::string_view nom) {
   std::vector<std::string> mots;
   std::size_t debut_mot = std::string_view::npos;
   const auto finir = [&](std::size_t fin) {
     if (debut_mot == std::string_view::npos) return;
-    std::string mot = replier(nom.substr(debut_mot, fin - debut_mot));
+    std::string mot;
+    nfd_minuscules_sans_accents(nom.substr(debut_mot, fin - debut_mot), mot);
     if (!mot.empty()) mots.push_back(std::move(mot));
     debut_mot = std::string_view::npos;
   };

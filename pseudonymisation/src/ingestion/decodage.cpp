@@ -51,8 +51,37 @@ std::string decrire_faute_utf8(std::string_view s, std::size_t debut) {
   return fmt::format("invalid utf-8 sequence of {} bytes from index {}", valides, debut);
 }
 
+// First byte that does not start a valid sequence, or npos. Source files are
+// mostly ASCII: eight bytes at a time skip it.
+std::size_t premiere_faute_utf8(std::string_view s) {
+  constexpr std::uint64_t bits_hauts = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s.size() - i >= 8) {
+      std::uint64_t mot = 0;
+      std::memcpy(&mot, s.data() + i, 8);
+      if ((mot & bits_hauts) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (octet(s, i) < 0x80) {
+      ++i;
+      continue;
+    }
+    // One non-ASCII character; the shared check says whether it is well formed.
+    const std::size_t longueur = octet(s, i) >= 0xF0 ? 4 : octet(s, i) >= 0xE0 ? 3 : 2;
+    const std::string_view sequence = s.substr(i, longueur);
+    if (sequence.size() < longueur || unicode::premier_octet_invalide(sequence) != std::string_view::npos) {
+      return i;
+    }
+    i += longueur;
+  }
+  return std::string_view::npos;
+}
+
 Resultat<std::string> utf8_strict(std::string_view octets) {
-  const std::size_t faute = unicode::premier_octet_invalide(octets);
+  const std::size_t faute = premiere_faute_utf8(octets);
   if (faute != std::string_view::npos) {
     return echec(VarianteErreur::LectureSource, decrire_faute_utf8(octets, faute));
   }

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
+#include <unicode/uchar.h>
+#include <unicode/uset.h>
 
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -52,38 +56,92 @@ std::size_t fin_de_tranche(std::string_view texte, std::size_t debut, const icu:
   return texte.size();
 }
 
-std::array<bool, 128> blancs_ascii() {
-  std::array<bool, 128> t{};
-  for (char32_t c = 0; c < 128; ++c) t[c] = unicode::est_espace_blanc(c);
+// The White_Space characters beyond ASCII, in order, from ICU's data.
+std::vector<char32_t> blancs_non_ascii() {
+  std::vector<char32_t> blancs;
+  UErrorCode statut = U_ZERO_ERROR;
+  const USet* ensemble = u_getBinaryPropertySet(UCHAR_WHITE_SPACE, &statut);
+  if (U_FAILURE(statut) || ensemble == nullptr) std::abort();
+  const std::int32_t plages = uset_getRangeCount(ensemble);
+  for (std::int32_t r = 0; r < plages; ++r) {
+    UChar32 debut = 0;
+    UChar32 fin = 0;
+    uset_getItem(ensemble, r, &debut, &fin, nullptr, 0, &statut);
+    for (UChar32 c = std::max<UChar32>(debut, 0x80); c <= fin; ++c)
+      blancs.push_back(static_cast<char32_t>(c));
+  }
+  return blancs;
+}
+
+bool est_blanc_non_ascii(char32_t c) {
+  static const std::vector<char32_t> blancs = blancs_non_ascii();
+  return std::binary_search(blancs.begin(), blancs.end(), c);
+}
+
+// Bytes that may start a line end or a white-space character other than the
+// space: the ASCII ones, and the lead bytes of the UTF-8 forms of the others.
+// Every other byte belongs to a character that passes unchanged and is not white.
+std::array<bool, 256> octets_speciaux() {
+  std::array<bool, 256> t{};
+  for (char32_t c = 0; c < 0x80; ++c) t[c] = unicode::est_espace_blanc(c);
+  for (char32_t c : blancs_non_ascii()) {
+    std::string utf8;
+    unicode::ajouter_utf8(utf8, c);
+    t[static_cast<unsigned char>(utf8[0])] = true;
+  }
+  t['\n'] = t['\r'] = true;
+  t[0xC2] = t[0xE2] = true;  // U+00A0 and U+202F become spaces whatever the data says
+  t[' '] = false;            // handled inside the runs, being the most frequent
   return t;
 }
 
-// Second pass, fed with NFC text slice after slice: line ends, spaces, trailing
-// white space and blank lines. Every character is appended as it comes; a line's
+// Second pass, fed with NFC text piece after piece: line ends, spaces, trailing
+// white space and blank lines. Characters are appended as they come; a line's
 // trailing white space is cut off when the line ends, and the separator before a
-// line is put in front of its leading white space once the line proves non-blank.
+// line goes in front of its leading white space once the line proves non-blank.
 class Lignes {
  public:
   explicit Lignes(std::size_t capacite) { sortie_.reserve(capacite); }
 
   void ajouter(std::string_view nfc) {
-    static const std::array<bool, 128> blanc = blancs_ascii();
+    static const std::array<bool, 256> special = octets_speciaux();
+    const char* const p = nfc.data();
+    const std::size_t n = nfc.size();
     std::size_t i = 0;
-    while (i < nfc.size()) {
-      const auto b = static_cast<unsigned char>(nfc[i]);
-      if (b < 0x80) {
-        ++i;
-        if (b == '\n') {
-          if (!apres_cr_) finir_ligne();
-          apres_cr_ = false;
-        } else if (b == '\r') {
-          finir_ligne();
-          apres_cr_ = true;
+    while (i < n) {
+      // A run of characters that pass unchanged, spaces included.
+      std::size_t j = i;
+      std::size_t apres_non_blanc = std::string_view::npos;
+      while (j < n) {
+        const auto b = static_cast<unsigned char>(p[j]);
+        if (b == ' ') {
+          ++j;
+        } else if (!special[b]) {
+          apres_non_blanc = ++j;
         } else {
-          apres_cr_ = false;
-          sortie_ += static_cast<char>(b);
-          if (!blanc[b]) non_blanc();
+          break;
         }
+      }
+      if (j > i) {
+        apres_cr_ = false;
+        if (apres_non_blanc != std::string_view::npos) debut_non_blanc();
+        sortie_.append(p + i, j - i);
+        if (apres_non_blanc != std::string_view::npos)
+          fin_non_blanc_ = sortie_.size() - (j - apres_non_blanc);
+        i = j;
+        if (i == n) break;
+      }
+      const auto b = static_cast<unsigned char>(p[i]);
+      if (b == '\n') {
+        if (!apres_cr_) finir_ligne();
+        apres_cr_ = false;
+        ++i;
+        continue;
+      }
+      if (b == '\r') {
+        finir_ligne();
+        apres_cr_ = true;
+        ++i;
         continue;
       }
       apres_cr_ = false;
@@ -91,9 +149,12 @@ class Lignes {
       const char32_t c = unicode::lire_caractere(nfc, i);
       if (c == U'\u00A0' || c == U'\u202F') {
         sortie_ += ' ';
+      } else if (c < 0x80 || est_blanc_non_ascii(c)) {  // the special ASCII bytes are all white
+        sortie_.append(p + debut, i - debut);
       } else {
-        sortie_.append(nfc.data() + debut, i - debut);
-        if (!unicode::est_espace_blanc(c)) non_blanc();
+        debut_non_blanc();
+        sortie_.append(p + debut, i - debut);
+        fin_non_blanc_ = sortie_.size();
       }
     }
   }
@@ -104,12 +165,10 @@ class Lignes {
   }
 
  private:
-  void non_blanc() {
-    if (!ligne_non_blanche_) {
-      ligne_non_blanche_ = true;
-      if (ecrit_) sortie_.insert(debut_ligne_, blanc_en_attente_ ? "\n\n" : "\n");
-    }
-    fin_non_blanc_ = sortie_.size();
+  void debut_non_blanc() {
+    if (ligne_non_blanche_) return;
+    ligne_non_blanche_ = true;
+    if (ecrit_) sortie_.insert(debut_ligne_, blanc_en_attente_ ? "\n\n" : "\n");
   }
 
   void finir_ligne() {
@@ -134,27 +193,71 @@ class Lignes {
   bool apres_cr_ = false;
 };
 
+// Takes ICU's normalised output straight into the second pass, without an
+// intermediate copy. ICU hands over whole characters in practice; a character
+// split between two pieces is still put back together before it is looked at.
+class PuitsLignes : public icu::ByteSink {
+ public:
+  explicit PuitsLignes(Lignes& lignes) : lignes_(lignes) {}
+
+  void Append(const char* octets, std::int32_t nombre) override {
+    std::string_view piece(octets, static_cast<std::size_t>(nombre));
+    if (!entame_.empty()) {
+      while (!piece.empty() && entame_.size() < longueur_sequence(entame_[0])) {
+        entame_ += piece.front();
+        piece.remove_prefix(1);
+      }
+      if (entame_.size() < longueur_sequence(entame_[0])) return;
+      lignes_.ajouter(entame_);
+      entame_.clear();
+    }
+    const std::size_t coupe = debut_incomplet(piece);
+    lignes_.ajouter(piece.substr(0, coupe));
+    entame_.assign(piece.substr(coupe));
+  }
+
+  void terminer() {
+    if (!entame_.empty()) lignes_.ajouter(entame_);
+    entame_.clear();
+  }
+
+ private:
+  static std::size_t longueur_sequence(char tete) {
+    const auto b = static_cast<unsigned char>(tete);
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  }
+
+  // Where a character cut at the end of `piece` starts (its size when none is).
+  static std::size_t debut_incomplet(std::string_view piece) {
+    for (std::size_t recul = 1; recul <= 3 && recul <= piece.size(); ++recul) {
+      const std::size_t i = piece.size() - recul;
+      const char tete = piece[i];
+      if (!est_suite(static_cast<unsigned char>(tete))) {
+        return longueur_sequence(tete) > recul ? i : piece.size();
+      }
+    }
+    return piece.size();
+  }
+
+  Lignes& lignes_;
+  std::string entame_;
+};
+
 }  // namespace
 
 std::string normaliser_texte(std::string_view texte) {
   const icu::Normalizer2& n = nfc();
   Lignes lignes(texte.size());
-  std::string tranche_nfc;
-  const std::size_t tranche_visee = std::min(texte.size(), taille_tranche);
-  tranche_nfc.reserve(tranche_visee + tranche_visee / 4 + 16);
+  PuitsLignes puits(lignes);
   std::size_t debut = 0;
   while (debut < texte.size()) {
     const std::size_t fin = fin_de_tranche(texte, debut, n);
     const icu::StringPiece source(texte.data() + debut, static_cast<std::int32_t>(fin - debut));
-    tranche_nfc.clear();
-    icu::StringByteSink<std::string> puits(&tranche_nfc);
     UErrorCode statut = U_ZERO_ERROR;
     n.normalizeUTF8(0, source, puits, nullptr, statut);
-    if (U_FAILURE(statut)) {
-      // Only a broken installation or a memory shortage gets here: keep the characters as they are.
-      tranche_nfc.assign(source.data(), static_cast<std::size_t>(source.size()));
-    }
-    lignes.ajouter(tranche_nfc);
+    // With valid arguments, ICU fails only when memory runs out.
+    if (U_FAILURE(statut)) throw std::bad_alloc();
+    puits.terminer();
     debut = fin;
   }
   return lignes.terminer();
