@@ -33,6 +33,12 @@ std::string chiffres_ascii(std::string_view texte) {
   return chiffres;
 }
 
+// Whether `texte` ends with `separateur` then `domaine`.
+bool finit_par_domaine(std::string_view texte, std::string_view domaine, char separateur) {
+  return texte.size() > domaine.size() && texte.ends_with(domaine) &&
+         texte[texte.size() - domaine.size() - 1] == separateur;
+}
+
 }  // namespace
 
 bool est_substitut_fictif(std::string_view surface, TypeMotif type) {
@@ -44,10 +50,10 @@ bool est_substitut_fictif(std::string_view surface, TypeMotif type) {
                        std::string_view(national).substr(0, 6)) != TRANCHES_FICTION.end();
     }
     case TypeMotif::Courriel:
-      return unicode::en_minuscules(surface).ends_with("@" + std::string(DOMAINE_COURRIEL_FICTIF));
+      return finit_par_domaine(unicode::en_minuscules(surface), DOMAINE_COURRIEL_FICTIF, '@');
     case TypeMotif::Site: {
       const std::string hote = normaliser_hote(surface);
-      return hote == DOMAINE_SITE_FICTIF || hote.ends_with("." + std::string(DOMAINE_SITE_FICTIF));
+      return hote == DOMAINE_SITE_FICTIF || finit_par_domaine(hote, DOMAINE_SITE_FICTIF, '.');
     }
     case TypeMotif::Iban: {
       const std::string compact = compacter_iban(surface);
