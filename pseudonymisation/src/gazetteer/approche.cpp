@@ -42,6 +42,26 @@ std::vector<CandidatReduit> candidats_reduits(const FormeIndexee& c) {
   return reduits;
 }
 
+// s(c, r), computed at the first rule that needs it: most records of a large
+// table fail a cheaper condition first, and this is the costly part.
+class SimilariteDifferee {
+ public:
+  SimilariteDifferee(const FormeIndexee& candidat, const FormeIndexee& record) : c_(candidat), r_(record) {}
+  double operator()() {
+    if (!calculee_) {
+      valeur_ = similarite(c_, r_);
+      calculee_ = true;
+    }
+    return valeur_;
+  }
+
+ private:
+  const FormeIndexee& c_;
+  const FormeIndexee& r_;
+  double valeur_ = 0.0;
+  bool calculee_ = false;
+};
+
 struct DistanceDesCles {
   std::uint64_t d = 0;
   std::uint64_t longueur = 0;  // the longer key of the first pair that reached d
@@ -91,16 +111,17 @@ bool reduit_au_moins_aussi_proche(const std::vector<CandidatReduit>& reduits, co
 }
 
 std::optional<Approche> regle_de_distance(const ReglagesAppariement& reglages, const FormeIndexee& r,
-                                          double s, const std::optional<DistanceDesCles>& distance,
+                                          SimilariteDifferee& s,
+                                          const std::optional<DistanceDesCles>& distance,
                                           const std::vector<CandidatReduit>& reduits) {
   if (!distance) return std::nullopt;
-  const bool courte = reglages.distance_courte && s >= reglages.seuil_distance_courte &&
-                      distance->d <= tranche(distance->longueur);
+  const bool courte = reglages.distance_courte && distance->d <= tranche(distance->longueur) &&
+                      s() >= reglages.seuil_distance_courte;
   bool moyenne = false;
   if (reglages.distance_moyenne) {
     if (const auto limite = limite_moyenne(reglages.limites_distance, distance->longueur)) {
       moyenne =
-          distance->d <= std::min(reglages.distance_max, *limite) && s >= reglages.seuil_distance_moyenne;
+          distance->d <= std::min(reglages.distance_max, *limite) && s() >= reglages.seuil_distance_moyenne;
     }
   }
   if (!courte && !moyenne) return std::nullopt;
@@ -111,17 +132,17 @@ std::optional<Approche> regle_de_distance(const ReglagesAppariement& reglages, c
 }
 
 bool regle_prefixe(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r,
-                   double s) {
+                   SimilariteDifferee& s) {
   if (!reglages.prefixe) return false;
   if (unicode::nombre_de_caracteres(c.forme_collee) < reglages.longueur_min_prefixe) return false;
   if (c.forme_collee.size() >= r.forme_collee.size()) return false;
   if (std::find(r.prefixes.begin(), r.prefixes.end(), c.forme_collee) == r.prefixes.end()) return false;
-  return s >= reglages.seuil_prefixe;
+  return s() >= reglages.seuil_prefixe;
 }
 
 bool regle_couverture(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r,
-                      double s) {
-  if (!reglages.couverture || c.mots.size() < 2 || s < reglages.seuil_distance_courte) return false;
+                      SimilariteDifferee& s) {
+  if (!reglages.couverture || c.mots.size() < 2) return false;
   std::vector<std::pair<std::string, std::string>> paires;
   for (std::size_t k = 0; k < r.mots.size(); ++k) {
     if (n_est_pas_particule(r.mots[k])) paires.emplace_back(r.mots[k], r.cles_des_mots[k]);
@@ -142,7 +163,7 @@ bool regle_couverture(const ReglagesAppariement& reglages, const FormeIndexee& c
     });
     if (!correspond) return false;
   }
-  return true;
+  return s() >= reglages.seuil_distance_courte;
 }
 
 bool regle_sous_forme(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r) {
@@ -199,13 +220,13 @@ std::optional<Appariement> appariement_approche(const Gazetteer& gazetteer, cons
     std::optional<Correspondance> meilleure;
     for (const FormeIndexee& r : gazetteer.formes_indexees[e]) {
       if (!r.cle_suffisante) continue;
-      const double s = similarite(candidat, r);
+      SimilariteDifferee s(candidat, r);
       std::optional<Approche> regle =
           regle_de_distance(reglages, r, s, distance_des_cles(candidat, r), reduits);
       if (!regle && regle_prefixe(reglages, candidat, r, s)) regle = Approche::Prefixe;
       if (!regle && regle_couverture(reglages, candidat, r, s)) regle = Approche::Couverture;
       if (!regle && regle_sous_forme(reglages, candidat, r)) regle = Approche::SousForme;
-      if (regle && (!meilleure || s > meilleure->s)) meilleure = Correspondance{e, s, *regle};
+      if (regle && (!meilleure || s() > meilleure->s)) meilleure = Correspondance{e, s(), *regle};
     }
     if (meilleure) correspondances.push_back(*meilleure);
   }

@@ -31,7 +31,8 @@ void ajouter_mot(std::string_view mot, std::string& forme) {
   std::string droit;
   droit.reserve(plie.size());
   for (std::size_t i = 0; i < plie.size();) {
-    if (std::string_view(plie).substr(i).starts_with(apostrophe_typographique_utf8)) {
+    if (plie[i] == apostrophe_typographique_utf8[0] &&
+        std::string_view(plie).substr(i).starts_with(apostrophe_typographique_utf8)) {
       droit += '\'';
       i += apostrophe_typographique_utf8.size();
     } else {

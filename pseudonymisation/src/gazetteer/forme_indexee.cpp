@@ -46,13 +46,16 @@ FormeIndexee indexer_forme(std::string forme, const ReglagesAppariement& reglage
   auto [collee, sans_particules] = mots_sans_particules(r.forme);
   r.forme_collee = std::move(collee);
   r.forme_sans_particules = std::move(sans_particules);
+  // The key is a pure function of its text: a name without particles, or of
+  // a single word, needs it only once.
   r.cle_collee = cle_phonetique(r.forme_collee);
-  r.cle_sans_particules = cle_phonetique(r.forme_sans_particules);
+  r.cle_sans_particules =
+      r.forme_sans_particules == r.forme_collee ? r.cle_collee : cle_phonetique(r.forme_sans_particules);
   r.cles_des_mots.reserve(r.mots.size());
   r.prefixes.reserve(r.mots.size());
   std::string prefixe;
   for (const std::string& mot : r.mots) {
-    r.cles_des_mots.push_back(cle_phonetique(mot));
+    r.cles_des_mots.push_back(r.mots.size() == 1 ? r.cle_collee : cle_phonetique(mot));
     prefixe += mot;
     r.prefixes.push_back(prefixe);
   }

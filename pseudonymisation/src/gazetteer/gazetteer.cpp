@@ -1,6 +1,7 @@
 #include "gazetteer/gazetteer.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mots_vides.hpp"

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
@@ -28,8 +29,18 @@ struct EntreeGazetteer {
 // Entities are designated by their index in `entrees`; every list of indices
 // is increasing and holds no index twice.
 using IndicesEntites = std::vector<std::size_t>;
-using IndexParTexte = std::map<std::string, IndicesEntites, std::less<>>;
-using EnsembleParTexte = std::map<std::string, std::set<std::size_t>, std::less<>>;
+
+// The look-up maps are only ever searched, never walked: hashed, so that a hit
+// costs the same in a table of ten entries or of ten thousand.
+struct HachageTexte {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view texte) const noexcept {
+    return std::hash<std::string_view>{}(texte);
+  }
+};
+using IndexParTexte = std::unordered_map<std::string, IndicesEntites, HachageTexte, std::equal_to<>>;
+using EnsembleParTexte =
+    std::unordered_map<std::string, std::set<std::size_t>, HachageTexte, std::equal_to<>>;
 
 struct Gazetteer {
   ReglagesAppariement reglages;

@@ -51,21 +51,37 @@ constexpr std::array<Regle, 14> regles_groupes = {{{"sch", "S"},
                                                    {"ei", "e"},
                                                    {"eu", "e"}}};
 
+// Keys are a few letters long and the patterns two or three: a plain loop
+// beats the library's search, which this function runs 25 times per key.
+bool motif_en(std::string_view texte, std::size_t i, std::string_view motif) {
+  if (i + motif.size() > texte.size()) return false;
+  for (std::size_t k = 0; k < motif.size(); ++k) {
+    if (texte[i + k] != motif[k]) return false;
+  }
+  return true;
+}
+
+std::size_t chercher_motif(std::string_view texte, std::string_view motif, std::size_t depuis) {
+  for (std::size_t i = depuis; i + motif.size() <= texte.size(); ++i) {
+    if (motif_en(texte, i, motif)) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Every occurrence, left to right, without overlap and without rescanning
 // what was inserted.
 void remplacer_partout(std::string& texte, std::string_view motif, std::string_view par) {
-  if (texte.find(motif) == std::string::npos) return;
+  std::size_t trouve = chercher_motif(texte, motif, 0);
+  if (trouve == std::string_view::npos) return;
   std::string sortie;
-  sortie.reserve(texte.size());
-  std::size_t i = 0;
-  while (i < texte.size()) {
-    if (std::string_view(texte).substr(i).starts_with(motif)) {
-      sortie += par;
-      i += motif.size();
-    } else {
-      sortie += texte[i++];
-    }
+  sortie.reserve(texte.size() + par.size());
+  std::size_t debut = 0;
+  while (trouve != std::string_view::npos) {
+    sortie.append(texte, debut, trouve - debut).append(par);
+    debut = trouve + motif.size();
+    trouve = chercher_motif(texte, motif, debut);
   }
+  sortie.append(texte, debut);
   texte = std::move(sortie);
 }
 
@@ -87,9 +103,16 @@ std::string voyelles_nasales(std::string_view texte) {
   sortie.reserve(texte.size());
   std::size_t i = 0;
   while (i < texte.size()) {
+    const char c = texte[i];
+    // Every nasal pattern begins with a vowel.
+    if (c != 'a' && c != 'e' && c != 'i' && c != 'o' && c != 'u') {
+      sortie += c;
+      ++i;
+      continue;
+    }
     bool applique = false;
     for (const auto& [motif, chiffre] : regles_nasales) {
-      if (!texte.substr(i).starts_with(motif)) continue;
+      if (!motif_en(texte, i, motif)) continue;
       const std::size_t apres = i + motif.size();
       if (apres < texte.size() && empeche_la_nasale(texte[apres])) continue;
       sortie += chiffre;
@@ -135,8 +158,9 @@ std::string cle_phonetique(std::string_view mot) {
   std::string cle;
   cle.reserve(mot.size());
   for (std::size_t i = 0; i < mot.size();) {
-    const std::string_view reste = mot.substr(i);
-    if (reste.starts_with(oe) || reste.starts_with(ae)) {
+    const unsigned char octet = static_cast<unsigned char>(mot[i]);
+    if ((octet == 0xC5 || octet == 0xC3) &&
+        (mot.substr(i).starts_with(oe) || mot.substr(i).starts_with(ae))) {
       cle += 'e';
       i += 2;
     } else {

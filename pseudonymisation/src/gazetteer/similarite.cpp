@@ -1,7 +1,7 @@
 #include "gazetteer/similarite.hpp"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +28,30 @@ auto sur_les_caracteres(std::string_view a, std::string_view b, F&& f) {
   return f(std::span<const char32_t>(pa.data(), pa.size()), std::span<const char32_t>(pb.data(), pb.size()));
 }
 
+// Working memory of one comparison: on the stack for the short strings that
+// names are, on the heap beyond.
+template <class T>
+class Tampon {
+ public:
+  explicit Tampon(std::size_t taille, T valeur) {
+    if (taille > pile_.size()) {
+      tas_.assign(taille, valeur);
+      donnees_ = tas_.data();
+    } else {
+      std::fill_n(pile_.begin(), taille, valeur);
+      donnees_ = pile_.data();
+    }
+  }
+  Tampon(const Tampon&) = delete;
+  Tampon& operator=(const Tampon&) = delete;
+  T& operator[](std::size_t i) { return donnees_[i]; }
+
+ private:
+  std::array<T, 96> pile_;
+  std::vector<T> tas_;
+  T* donnees_ = nullptr;
+};
+
 template <class C>
 double jaro_winkler_de(std::span<const C> a, std::span<const C> b) {
   if (a.empty() || b.empty()) return 0.0;
@@ -37,16 +61,16 @@ double jaro_winkler_de(std::span<const C> a, std::span<const C> b) {
   const std::size_t demi = std::max(la, lb) / 2;
   const std::size_t fenetre = demi > 0 ? demi - 1 : 0;
 
-  std::vector<bool> apparie_a(la, false);
-  std::vector<bool> apparie_b(lb, false);
+  Tampon<char> apparie_a(la, 0);
+  Tampon<char> apparie_b(lb, 0);
   std::size_t m = 0;
   for (std::size_t i = 0; i < la; ++i) {
     const std::size_t debut = i > fenetre ? i - fenetre : 0;
     const std::size_t fin = std::min(lb - 1, i + fenetre);
     for (std::size_t j = debut; j <= fin && j < lb; ++j) {
       if (apparie_b[j] || b[j] != a[i]) continue;
-      apparie_a[i] = true;
-      apparie_b[j] = true;
+      apparie_a[i] = 1;
+      apparie_b[j] = 1;
       ++m;
       break;
     }
@@ -75,8 +99,8 @@ double jaro_winkler_de(std::span<const C> a, std::span<const C> b) {
 
 template <class C>
 std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
-  std::vector<std::uint64_t> ligne(b.size() + 1);
-  std::iota(ligne.begin(), ligne.end(), std::uint64_t{0});
+  Tampon<std::uint64_t> ligne(b.size() + 1, 0);
+  for (std::size_t j = 0; j <= b.size(); ++j) ligne[j] = j;
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::uint64_t diagonale = ligne[0];
     ligne[0] = i + 1;
@@ -87,7 +111,7 @@ std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
       diagonale = dessus;
     }
   }
-  return ligne.back();
+  return ligne[b.size()];
 }
 
 }  // namespace

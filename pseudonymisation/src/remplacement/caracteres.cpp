@@ -26,7 +26,10 @@ std::string cedille_en_s(std::string_view texte) {
   std::size_t i = 0;
   while (i < texte.size()) {
     const std::string_view reste = texte.substr(i);
-    if (reste.starts_with(c_cedille)) {
+    if (texte[i] != c_cedille[0]) {
+      sortie += texte[i];
+      ++i;
+    } else if (reste.starts_with(c_cedille)) {
       sortie += 's';
       i += c_cedille.size();
     } else if (reste.starts_with(c_cedille_majuscule)) {
