@@ -1,0 +1,38 @@
+#include "ingestion/lire_membre.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace pseudonymisation {
+
+namespace {
+
+constexpr std::size_t taille_morceau = std::size_t{1} << 20;
+
+}  // namespace
+
+Resultat<std::string> lire_membre(FluxMembre& membre, std::string_view nom) {
+  // One byte past the cap tells a member of exactly 128 MiB from a larger one.
+  constexpr std::size_t limite = plafond_membre + 1;
+  std::string octets;
+  std::size_t lus = 0;
+  while (lus < limite) {
+    const std::size_t demande = std::min(taille_morceau, limite - lus);
+    octets.resize(lus + demande);
+    auto n = membre.lire(std::span<char>(octets.data() + lus, demande));
+    if (!n) return echec(VarianteErreur::LectureSource, fmt::format("{} : {}", nom, n.error()));
+    if (*n == 0) break;
+    lus += std::min(*n, demande);
+  }
+  octets.resize(lus);
+  if (lus == limite) {
+    return echec(
+        VarianteErreur::LectureSource,
+        fmt::format("{} : plus de {} octets décompressés — fichier refusé (bombe de décompression probable)",
+                    nom, plafond_membre));
+  }
+  return octets;
+}
+
+}  // namespace pseudonymisation

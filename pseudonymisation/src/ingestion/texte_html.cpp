@@ -1,0 +1,75 @@
+#include "ingestion/texte_html.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ingestion/arbre_html.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+constexpr std::string_view elements_sautes[] = {"head", "script", "style", "noscript", "template", "svg"};
+
+constexpr std::string_view elements_blocs[] = {
+    "p",   "br",  "li",    "tr",     "td",     "th",      "h1",      "h2",         "h3",
+    "h4",  "h5",  "h6",    "ul",     "ol",     "dl",      "dt",      "dd",         "hr",
+    "div", "pre", "table", "header", "footer", "section", "article", "blockquote", "figcaption"};
+
+template <std::size_t N>
+bool parmi(std::string_view nom, const std::string_view (&liste)[N]) {
+  return std::find(std::begin(liste), std::end(liste), nom) != std::end(liste);
+}
+
+// An entry of the walk: a node, or (no node) the marker that ends a block.
+struct Visite {
+  std::optional<NoeudHtml> noeud;
+  std::size_t profondeur;
+};
+
+}  // namespace
+
+Resultat<std::string> texte_html(std::string_view texte) {
+  auto document = DocumentHtml::analyser(texte);
+  if (!document) return echec(VarianteErreur::LectureSource, fmt::format("html : {}", document.error()));
+
+  std::string sortie;
+  // An explicit stack rather than recursion: the depth of the tree is the
+  // document's to choose.
+  std::vector<Visite> pile{{document->racine(), 0}};
+  while (!pile.empty()) {
+    const Visite visite = pile.back();
+    pile.pop_back();
+    if (!visite.noeud) {
+      sortie += '\n';
+      continue;
+    }
+    if (visite.profondeur > profondeur_html_max) {
+      return echec(VarianteErreur::LectureSource,
+                   fmt::format("HTML trop profond : plus de {} niveaux — refus", profondeur_html_max));
+    }
+    const NoeudHtml& noeud = *visite.noeud;
+    switch (noeud.genre()) {
+      case GenreNoeudHtml::Texte: sortie += noeud.texte(); continue;
+      case GenreNoeudHtml::Commentaire: continue;
+      case GenreNoeudHtml::Element:
+        if (parmi(noeud.nom_local(), elements_sautes)) continue;
+        if (parmi(noeud.nom_local(), elements_blocs)) {
+          sortie += '\n';
+          pile.push_back({std::nullopt, visite.profondeur});
+        }
+        break;
+      case GenreNoeudHtml::Document: break;
+    }
+    for (std::size_t i = noeud.nombre_d_enfants(); i > 0; --i) {
+      pile.push_back({noeud.enfant(i - 1), visite.profondeur + 1});
+    }
+  }
+  return sortie;
+}
+
+}  // namespace pseudonymisation
