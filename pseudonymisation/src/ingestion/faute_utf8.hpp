@@ -7,7 +7,8 @@
 
 namespace pseudonymisation {
 
-// Absent when the bytes are valid UTF-8.
+// Absent when the bytes are valid UTF-8; otherwise the fault in the words of the
+// usual UTF-8 decoders ("invalid utf-8 sequence of 1 bytes from index 3").
 std::optional<std::string> faute_utf8(std::string_view octets);
 
 }  // namespace pseudonymisation

@@ -38,9 +38,9 @@ TEST(TexteXml, RefusAvecLeurPhrase) {
       {"<r>&#xD800;</r>", "xml : référence de caractère invalide « &#xD800; »"},
       {"<r>&#1114112;</r>", "xml : référence de caractère invalide « &#1114112; »"},
       {"<r>&#x;</r>", "xml : référence de caractère invalide « &#x; »"},
-      {"<r>&\xFF;</r>", "xml (ref) : séquence UTF-8 invalide à partir de l'octet 0"},
-      {"<r>a\xC3</r>", "xml (texte) : séquence UTF-8 invalide à partir de l'octet 1"},
-      {"<r><![CDATA[\xE9]]></r>", "cdata xml : séquence UTF-8 invalide à partir de l'octet 0"},
+      {"<r>&\xFF;</r>", "xml (ref) : invalid utf-8 sequence of 1 bytes from index 0"},
+      {"<r>a\xC3</r>", "xml (texte) : incomplete utf-8 byte sequence from index 1"},
+      {"<r><![CDATA[\xE9]]></r>", "cdata xml : incomplete utf-8 byte sequence from index 0"},
       {"<a></b>", "xml : balise fermante « </b> » au lieu de « </a> » (octet 3)"},
   };
   for (const auto& [xml, phrase] : cas) EXPECT_EQ(refus(xml), phrase) << xml;
