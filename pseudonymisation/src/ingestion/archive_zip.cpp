@@ -56,6 +56,9 @@ tl::expected<std::size_t, std::string> MembreZip::lire(std::span<char> tampon) {
 }
 
 tl::expected<ArchiveZip, std::string> ArchiveZip::ouvrir(std::string_view octets) {
+  // libzip takes no bytes at all for an archive still to be written, and opens it
+  // empty; as a document, it is no archive.
+  if (octets.empty()) return tl::unexpected(decrire_code(ZIP_ER_NOZIP));
   zip_error_t erreur;
   zip_error_init(&erreur);
   zip_source_t* source = zip_source_buffer_create(octets.data(), octets.size(), 0, &erreur);

@@ -103,7 +103,12 @@ TEST(ArchiveZip, NomExactSensibleALaCasse) {
 }
 
 TEST(ArchiveZip, PasUneArchive) {
-  EXPECT_EQ(ArchiveZip::ouvrir("ceci n'est pas un zip, loin de là").error(), "ce n'est pas une archive ZIP");
+  for (const std::string_view octets :
+       {std::string_view("ceci n'est pas un zip, loin de là"), std::string_view()}) {
+    const auto archive = ArchiveZip::ouvrir(octets);
+    ASSERT_FALSE(archive.has_value());
+    EXPECT_EQ(archive.error(), "ce n'est pas une archive ZIP");
+  }
 }
 
 TEST(ArchiveZip, FluxCorrompuRefuseAvecLeNomDuMembre) {
