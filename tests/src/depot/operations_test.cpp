@@ -249,6 +249,18 @@ TEST_F(OperationsDepot, UneSauvegardeRateeLaisseMemoireEtFichierTelsQuels) {
   EXPECT_EQ(depot->contenu().documents.back().id, "D002");
 }
 
+// The rename went through but the folder could not be synced: the new file
+// is in place, so memory follows it while the caller hears of the failure.
+TEST_F(OperationsDepot, UneSynchronisationRateeGardeMemoireEtFichierEnAccord) {
+  ASSERT_TRUE(ingerer("texte", "e1"));
+  fichiers.echec_synchronisation = "erreur d'entrée-sortie";
+  auto r = stockage->consigner_envoi(EntreeEnvoi{.id = "u1"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "donnée invalide en base : pose du dépôt : erreur d'entrée-sortie");
+  EXPECT_EQ(depot->contenu().envois.size(), 1u);
+  EXPECT_EQ(lire_fichier(depot->chemin()), contenu_en_json(depot->contenu()));
+}
+
 TEST_F(OperationsDepot, UnViderRateLaisseLaMemoireVideEtLAncienFichier) {
   ASSERT_TRUE(ingerer("texte", "e1"));
   const std::string fichier = lire_fichier(depot->chemin());

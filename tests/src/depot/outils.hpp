@@ -34,6 +34,7 @@ class FichiersDefaillants : public plateforme::Fichiers {
   std::optional<std::string> echec_renommage;
   std::optional<std::string> echec_presence;
   std::optional<std::string> echec_dossiers;
+  std::optional<std::string> echec_synchronisation;
 
   plateforme::ResultatSysteme<std::string> lire(const fs::path& c) override {
     return plateforme::fichiers_du_systeme().lire(c);
@@ -59,6 +60,7 @@ class FichiersDefaillants : public plateforme::Fichiers {
     return plateforme::fichiers_du_systeme().supprimer(c);
   }
   plateforme::ResultatSysteme<void> synchroniser_dossier(const fs::path& d) override {
+    if (echec_synchronisation) return tl::unexpected(plateforme::ErreurSysteme{*echec_synchronisation});
     return plateforme::fichiers_du_systeme().synchroniser_dossier(d);
   }
 };
