@@ -28,6 +28,13 @@ class Fichiers {
 
   virtual ResultatSysteme<std::string> lire(const std::filesystem::path& chemin) = 0;
   virtual bool existe(const std::filesystem::path& chemin) = 0;
+  // Whether something stands at `chemin` (a link is not followed), telling
+  // absence apart from a failure to look: a caller that would otherwise start
+  // afresh over an existing file needs the difference. The default knows only
+  // existe(), for fakes that do not care.
+  virtual ResultatSysteme<bool> presence(const std::filesystem::path& chemin) { return existe(chemin); }
+  // Creates the folder with every missing parent; an existing folder is fine.
+  virtual ResultatSysteme<void> creer_dossiers(const std::filesystem::path& dossier);
   // Creates `chemin` afresh (replacing a stale file of that name, never
   // following a link), readable and writable by the owner only, writes the
   // bytes and flushes them to the disk before answering.

@@ -42,6 +42,13 @@ class FichiersLinux final : public Fichiers {
     return ::lstat(chemin.c_str(), &s) == 0;
   }
 
+  ResultatSysteme<bool> presence(const std::filesystem::path& chemin) override {
+    struct stat s {};
+    if (::lstat(chemin.c_str(), &s) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return tl::unexpected(erreur_errno("description de", chemin));
+  }
+
   ResultatSysteme<void> ecrire_durable(const std::filesystem::path& chemin,
                                        std::string_view octets) override {
     // A stale temporary file (or a link planted in its place) is removed, never followed.

@@ -1,0 +1,130 @@
+// The store rewrites its whole file on every change. Two measures: the
+// ingestion of 1,000 documents of 100 KiB each, and the cost of one save
+// (a journal entry) in a store that already holds N such documents.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "depot/depot.hpp"
+#include "ingestion/empreinte.hpp"
+#include "unicode/utf8.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pseudonymisation;
+
+constexpr std::size_t taille_document = 100 * 1024;
+constexpr std::size_t paragraphes_par_document = 50;
+
+fs::path dossier_neuf(const std::string& nom) {
+  const fs::path d = fs::temp_directory_path() / fmt::format("pseudo-bench-{}-{}", nom, ::getpid());
+  fs::remove_all(d);
+  return d;
+}
+
+// About 100 KiB of French prose in 50 paragraphs, different for each number.
+struct DocumentEssai {
+  std::string texte;
+  std::vector<DescripteurSegment> segments;
+};
+
+DocumentEssai document_numero(std::size_t numero) {
+  const std::string phrase = "Le dossier de Mme Hélène Dubois-Lefèvre, suivi par « l'équipe » du cabinet, ";
+  DocumentEssai d;
+  d.texte = fmt::format("Document n° {}\n\n", numero);
+  const std::size_t par_paragraphe = taille_document / paragraphes_par_document;
+  std::uint64_t debut = unicode::nombre_de_caracteres(d.texte);
+  for (std::size_t p = 0; p < paragraphes_par_document; ++p) {
+    std::string paragraphe;
+    while (paragraphe.size() + phrase.size() < par_paragraphe) paragraphe += phrase;
+    const std::uint64_t n = unicode::nombre_de_caracteres(paragraphe);
+    d.segments.push_back({.ordre = p, .debut = debut, .fin = debut + n});
+    d.texte += paragraphe;
+    d.texte += "\n\n";
+    debut += n + 2;
+  }
+  return d;
+}
+
+std::unique_ptr<depot::Depot> ouvrir(const fs::path& dossier) {
+  auto ouvert = depot::ouvrir_depot(dossier);
+  if (!ouvert) throw std::runtime_error(ouvert.error());
+  return std::move(*ouvert);
+}
+
+void ingerer(depot::Depot& d, std::size_t numero) {
+  const DocumentEssai doc = document_numero(numero);
+  const std::string empreinte = empreinte_hex(doc.texte);
+  auto r = d.ingerer_document(fmt::format("/source/{}.docx", numero), std::nullopt,
+                              {doc.texte, empreinte, FormatSource::Docx, doc.segments});
+  if (!r) throw std::runtime_error(r.error().message());
+}
+
+void BM_Ingestion(benchmark::State& etat) {
+  const auto nombre = static_cast<std::size_t>(etat.range(0));
+  for (auto _ : etat) {
+    const fs::path dossier = dossier_neuf("ingestion");
+    auto d = ouvrir(dossier);
+    for (std::size_t i = 0; i < nombre; ++i) ingerer(*d, i);
+    etat.PauseTiming();
+    etat.counters["octets_du_fichier"] = static_cast<double>(fs::file_size(d->chemin()));
+    fs::remove_all(dossier);
+    etat.ResumeTiming();
+  }
+  etat.counters["documents"] = static_cast<double>(nombre);
+}
+BENCHMARK(BM_Ingestion)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One save in a store of N documents: the store is filled once, then each
+// iteration consigns one journal entry, which rewrites the whole file.
+void BM_UneSauvegarde(benchmark::State& etat) {
+  const auto nombre = static_cast<std::size_t>(etat.range(0));
+  const fs::path dossier = dossier_neuf(fmt::format("sauvegarde-{}", nombre));
+  {
+    depot::Contenu plein;
+    for (std::size_t i = 0; i < nombre; ++i) {
+      DocumentEssai doc = document_numero(i);
+      const std::string id = identifiant_document(i + 1);
+      plein.documents.push_back({.id = id,
+                                 .format = FormatSource::Docx,
+                                 .empreinte_source = empreinte_hex(doc.texte),
+                                 .nb_caracteres = unicode::nombre_de_caracteres(doc.texte)});
+      std::vector<SegmentSource> segments;
+      segments_du_document(id, doc.segments, segments);
+      plein.segments.emplace(id, std::move(segments));
+      plein.textes.emplace(id, std::move(doc.texte));
+    }
+    fs::create_directories(dossier);
+    if (!plateforme::fichiers_du_systeme().ecrire_durable(dossier / "etat.json",
+                                                          depot::contenu_en_json(plein))) {
+      throw std::runtime_error("écriture du dépôt de départ");
+    }
+  }
+  auto d = ouvrir(dossier);
+  std::size_t numero = 0;
+  for (auto _ : etat) {
+    auto r = d->consigner_envoi(EntreeEnvoi{.id = fmt::format("u{}", numero++), .document_id = "D001"});
+    if (!r) throw std::runtime_error(r.error().message());
+  }
+  const auto octets = fs::file_size(d->chemin());
+  etat.counters["octets_du_fichier"] = static_cast<double>(octets);
+  etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * octets));
+  fs::remove_all(dossier);
+}
+BENCHMARK(BM_UneSauvegarde)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(300)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

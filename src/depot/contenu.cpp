@@ -1,0 +1,20 @@
+#include "depot/contenu.hpp"
+
+#include <fmt/format.h>
+
+namespace pseudonymisation::depot {
+
+std::string contenu_en_json(const Contenu& contenu) {
+  return json::ecrire_json(contenu, json::Forme::Indentee);
+}
+
+tl::expected<Contenu, std::string> lire_contenu(plateforme::Fichiers& fichiers,
+                                                const std::filesystem::path& chemin) {
+  auto octets = fichiers.lire(chemin);
+  if (!octets) return tl::unexpected(fmt::format("lecture du dépôt : {}", octets.error().cause));
+  auto contenu = json::lire_json<Contenu>(*octets);
+  if (!contenu) return tl::unexpected(fmt::format("dépôt illisible : {}", contenu.error().message));
+  return std::move(*contenu);
+}
+
+}  // namespace pseudonymisation::depot

@@ -1,0 +1,67 @@
+#include "depot/depot.hpp"
+
+#include <fmt/format.h>
+
+namespace pseudonymisation::depot {
+
+Depot::Depot(std::filesystem::path chemin, Contenu contenu, plateforme::Fichiers& fichiers,
+             plateforme::Horloge& horloge)
+    : chemin_(std::move(chemin)),
+      temporaire_(std::filesystem::path(chemin_).replace_extension("json.tmp")),
+      fichiers_(fichiers),
+      horloge_(horloge),
+      contenu_(std::move(contenu)) {}
+
+Contenu Depot::contenu() const {
+  const std::lock_guard verrou(mutex_);
+  return contenu_;
+}
+
+std::string Depot::maintenant() { return horodatage_rfc3339(horloge_.maintenant()); }
+
+// On POSIX the rename replaces etat.json atomically, so the old file is never
+// removed first and a failed rename leaves it whole (the temporary file is
+// removed by remplacer_fichier).
+tl::expected<void, Depot::EchecSauvegarde> Depot::persister_contenu(const Contenu& contenu) {
+  const std::string octets = contenu_en_json(contenu);
+  auto remplace = plateforme::remplacer_fichier(fichiers_, chemin_, temporaire_, octets);
+  if (remplace) return {};
+  const auto& echec_systeme = remplace.error();
+  switch (echec_systeme.etape) {
+    case plateforme::EtapeRemplacement::Ecriture:
+      return tl::unexpected(
+          EchecSauvegarde{fmt::format("écriture du dépôt : {}", echec_systeme.erreur.cause)});
+    case plateforme::EtapeRemplacement::Pose:
+      return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause)});
+    case plateforme::EtapeRemplacement::Synchronisation: break;
+  }
+  return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause), true});
+}
+
+tl::expected<void, std::string> Depot::vider_depot() {
+  const std::lock_guard verrou(mutex_);
+  contenu_ = Contenu{};
+  if (auto ecrit = persister_contenu(contenu_); !ecrit)
+    return tl::unexpected(std::move(ecrit.error().message));
+  return {};
+}
+
+std::optional<std::string> Depot::document_par_empreinte(std::string_view empreinte) const {
+  const std::lock_guard verrou(mutex_);
+  for (const auto& document : contenu_.documents) {
+    if (document.empreinte_source == empreinte) return document.id;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::vector<Remplacement>>> Depot::cartes_et_textes() const {
+  const std::lock_guard verrou(mutex_);
+  std::vector<std::pair<std::string, std::vector<Remplacement>>> copies;
+  for (const auto& [document_id, carte] : contenu_.cartes) {
+    const auto texte = contenu_.textes.find(document_id);
+    if (texte != contenu_.textes.end()) copies.emplace_back(texte->second, carte);
+  }
+  return copies;
+}
+
+}  // namespace pseudonymisation::depot
