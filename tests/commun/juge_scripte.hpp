@@ -2,9 +2,19 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "modele/arbitre.hpp"
+
+namespace pseudonymisation {
+
+// Readable failure messages for the elements a judge received.
+inline void PrintTo(const ElementArbitrage& e, std::ostream* os) {
+  *os << "{surface «" << e.surface << "», contexte «" << e.contexte << "»}";
+}
+
+}  // namespace pseudonymisation
 
 namespace pseudonymisation::essais {
 

@@ -27,6 +27,17 @@ Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEnt
   return a;
 }
 
+void verifier_douteuse(Appariement& appariement, const EnsembleParTexte& douteuses, std::string_view cle,
+                       const IndicesEntites& entites) {
+  const auto trouve = douteuses.find(cle);
+  if (trouve == douteuses.end()) return;
+  const bool toutes =
+      std::all_of(entites.begin(), entites.end(), [&](std::size_t e) { return trouve->second.contains(e); });
+  if (!toutes) return;
+  appariement.ambigu = true;
+  appariement.douteuse = true;
+}
+
 std::optional<Appariement> appariement_phonetique(
     const Gazetteer& gazetteer, const std::vector<std::pair<std::size_t, double>>& gardees) {
   if (gardees.empty()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct Appariement {
 // earliest entity wins, the others make it ambiguous.
 Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEntites& entites,
                                     MethodeAppariement methode);
+
+// The doubtful check of an exact or normalised answer found under `cle` for
+// `entites`: a form doubtful for every one of them sets `ambigu` and
+// `douteuse`; doubtful for one and certain for another, it changes nothing.
+void verifier_douteuse(Appariement& appariement, const EnsembleParTexte& douteuses, std::string_view cle,
+                       const IndicesEntites& entites);
 
 // The answer for the entities kept by the phonetic way (entity, similarity):
 // the most similar wins, the lowest index between equals. Nothing for an empty list.

@@ -118,6 +118,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
 
   trier_sans_doublons(g.mots_index);
   trier_sans_doublons(g.cles_index);
+  g.voisinage_cles = construire_voisinage(g.cles_index);
   // A word of the table's own forms is never a stop word.
   g.mots_courants = en_ensemble(mots_hors_liste(MOTS_COURANTS(), g.mots_index));
   g.mots_grammaticaux = en_ensemble(mots_hors_liste(MOTS_GRAMMATICAUX(), g.mots_index));

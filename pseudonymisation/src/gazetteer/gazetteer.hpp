@@ -14,6 +14,7 @@
 
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/reglages.hpp"
+#include "gazetteer/voisinage.hpp"
 #include "modele/table.hpp"
 
 namespace pseudonymisation {
@@ -56,6 +57,7 @@ struct Gazetteer {
   EnsembleParTexte douteuses_par_forme_normalisee;  // same, by normalised key
   std::vector<std::string> mots_index;              // sorted, distinct
   std::vector<std::string> cles_index;              // sorted, distinct
+  VoisinageCles voisinage_cles;                     // over `cles_index`, for the scan's word filter
   std::uint64_t mots_max = 1;
   // The fixed stop words that are not words of the table's own forms.
   std::set<std::string, std::less<>> mots_courants;

@@ -13,19 +13,6 @@ namespace pseudonymisation {
 
 namespace {
 
-// A form doubtful for every entity found makes the answer doubtful; doubtful
-// for one and certain for another, it changes nothing.
-void verifier_douteuse(Appariement& a, const EnsembleParTexte& douteuses, std::string_view cle,
-                       const IndicesEntites& entites) {
-  const auto trouve = douteuses.find(cle);
-  if (trouve == douteuses.end()) return;
-  const bool toutes =
-      std::all_of(entites.begin(), entites.end(), [&](std::size_t e) { return trouve->second.contains(e); });
-  if (!toutes) return;
-  a.ambigu = true;
-  a.douteuse = true;
-}
-
 bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& mots) {
   bool un_mot_plein = false;
   for (const std::string& mot : mots) {

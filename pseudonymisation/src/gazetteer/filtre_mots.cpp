@@ -1,0 +1,44 @@
+#include "gazetteer/filtre_mots.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "gazetteer/particules.hpp"
+#include "gazetteer/phonetique.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+// Some indexed word of at least four characters is a (byte-wise) prefix of `mot`.
+bool commence_par_un_mot_de_l_index(const std::vector<std::string>& mots_index, std::string_view mot) {
+  std::size_t caracteres = 0;
+  bool trouve = false;
+  unicode::pour_chaque_caractere(mot, [&](char32_t, std::size_t, std::size_t fin) {
+    if (trouve) return;
+    if (++caracteres < 4) return;
+    trouve = std::binary_search(mots_index.begin(), mots_index.end(), mot.substr(0, fin), std::less<>{});
+  });
+  return trouve;
+}
+
+// Some indexed word begins with `mot`: in byte order it is the first word not below it.
+bool debut_d_un_mot_de_l_index(const std::vector<std::string>& mots_index, std::string_view mot) {
+  const auto x = std::lower_bound(mots_index.begin(), mots_index.end(), mot, std::less<>{});
+  return x != mots_index.end() && std::string_view(*x).starts_with(mot);
+}
+
+}  // namespace
+
+bool mot_proche_de_l_index(const Gazetteer& g, std::string_view mot) {
+  if (mot.empty() || !n_est_pas_particule(mot)) return false;
+  if (a_une_cle_voisine(g.voisinage_cles, g.cles_index, cle_phonetique(mot))) return true;
+  if (unicode::nombre_de_caracteres(mot) >= g.reglages.longueur_min_prefixe &&
+      debut_d_un_mot_de_l_index(g.mots_index, mot)) {
+    return true;
+  }
+  return commence_par_un_mot_de_l_index(g.mots_index, mot);
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,58 @@
+#include "scan/lexique_hors_cadre.hpp"
+
+#include <string_view>
+
+#include "remplacement/expressions.hpp"
+
+extern const std::string_view donnees_scan_hors_cadre;
+
+namespace pseudonymisation {
+
+namespace {
+
+struct GroupeBrut {
+  std::string_view nom;
+  std::vector<std::string_view> expressions;
+};
+
+// Groups open with "[name]"; blank lines and lines starting with "#" are ignored.
+std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
+  std::vector<GroupeBrut> groupes;
+  while (!donnees.empty()) {
+    const std::size_t fin = donnees.find('\n');
+    std::string_view ligne = donnees.substr(0, fin);
+    if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+    if (ligne.size() >= 2 && ligne.front() == '[' && ligne.back() == ']') {
+      groupes.push_back({ligne.substr(1, ligne.size() - 2), {}});
+    } else if (!ligne.empty() && ligne.front() != '#' && !groupes.empty()) {
+      groupes.back().expressions.push_back(ligne);
+    }
+    if (fin == std::string_view::npos) break;
+    donnees.remove_prefix(fin + 1);
+  }
+  return groupes;
+}
+
+LexiqueHorsCadre construire_lexique_hors_cadre() {
+  LexiqueHorsCadre lexique;
+  for (const GroupeBrut& groupe : lire_groupes(donnees_scan_hors_cadre)) {
+    std::vector<std::string> expressions = normaliser_expressions(groupe.expressions);
+    if (groupe.nom == "ouvertures") {
+      lexique.ouvertures = std::move(expressions);
+    } else if (groupe.nom == "fermetures") {
+      lexique.fermetures = std::move(expressions);
+    } else {
+      lexique.themes.push_back({std::string(groupe.nom), std::move(expressions)});
+    }
+  }
+  return lexique;
+}
+
+}  // namespace
+
+const LexiqueHorsCadre& lexique_hors_cadre() {
+  static const LexiqueHorsCadre lexique = construire_lexique_hors_cadre();
+  return lexique;
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,121 @@
+#include "scan/debrief.hpp"
+
+#include <gtest/gtest.h>
+
+#include "scan/lexique_hors_cadre.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+namespace {
+
+struct Document {
+  std::string texte;
+  std::vector<DescripteurSegment> segments;
+};
+
+// One segment per piece, separated by a line feed.
+Document document(const std::vector<std::string>& morceaux) {
+  Document d;
+  for (const std::string& m : morceaux) {
+    DescripteurSegment s;
+    s.ordre = d.segments.size();
+    s.debut = unicode::nombre_de_caracteres(d.texte);
+    d.texte += m;
+    s.fin = unicode::nombre_de_caracteres(d.texte);
+    d.texte += "\n";
+    d.segments.push_back(s);
+  }
+  return d;
+}
+
+std::vector<bool> signales(const std::vector<std::string>& morceaux) {
+  Document d = document(morceaux);
+  debrief_hors_cadre(d.texte, d.segments);
+  std::vector<bool> sortie;
+  for (const DescripteurSegment& s : d.segments) {
+    sortie.push_back(s.sensibilite == Sensibilite::Haute);
+    if (s.sensibilite == Sensibilite::Haute) {
+      EXPECT_EQ(s.origine_sensibilite, OrigineSensibilite::Regle);
+    }
+  }
+  return sortie;
+}
+
+TEST(LexiqueHorsCadre, ExpressionsNormaliseesEtEncadrees) {
+  const LexiqueHorsCadre& l = lexique_hors_cadre();
+  EXPECT_EQ(&l, &lexique_hors_cadre());
+  ASSERT_EQ(l.themes.size(), 4u);
+  EXPECT_EQ(l.themes[0].nom, "santé");
+  EXPECT_EQ(l.themes[1].nom, "rémunération");
+  EXPECT_EQ(l.themes[2].nom, "tarification");
+  EXPECT_EQ(l.themes[3].nom, "confidentialité");
+  std::vector<std::size_t> tailles;
+  for (const ThemeSensible& t : l.themes) tailles.push_back(t.expressions.size());
+  EXPECT_EQ(tailles, (std::vector<std::size_t>{19, 10, 10, 6}));
+  ASSERT_EQ(l.ouvertures.size(), 7u);
+  ASSERT_EQ(l.fermetures.size(), 6u);
+  EXPECT_EQ(l.themes[0].expressions[0], " arret maladie ");
+  EXPECT_EQ(l.themes[0].expressions[5], " burn out ");
+  EXPECT_EQ(l.ouvertures[4], " sa reste entre nous ");
+  EXPECT_EQ(l.fermetures[1], " fin de aparte ");
+  EXPECT_EQ(l.themes[3].expressions[5], " sous reserve de confidentialite ");
+}
+
+TEST(DebriefHorsCadre, ThemesEnMotsEntiers) {
+  EXPECT_EQ(signales({"Les tarifs montent.", "Une grille tarifaire.", "Le tarifaire seul.", "Rien ici."}),
+            (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(signales({"Il est en Arrêt-maladie depuis mars.", "Son SALAIRE a baissé.", "TJM : 600."}),
+            (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(signales({"Document confidentiel", "Pas de cancers ici", ""}),
+            (std::vector<bool>{true, false, false}));
+}
+
+TEST(DebriefHorsCadre, PassagesHorsCadre) {
+  EXPECT_EQ(signales({"en off, je vous dis…", "rien", "Fin du off.", "suite"}),
+            (std::vector<bool>{true, true, true, false}));
+  // Closer then opener: the passage stays open.
+  EXPECT_EQ(signales({"fin du off puis en off", "rien", "suite"}), (std::vector<bool>{true, true, true}));
+  // Opener then closer in one segment: that segment only.
+  EXPECT_EQ(signales({"en off puis fin du off", "rien"}), (std::vector<bool>{true, false}));
+  // A closer with no passage open does nothing.
+  EXPECT_EQ(signales({"On peut reprendre.", "rien"}), (std::vector<bool>{false, false}));
+  EXPECT_EQ(signales({"Ça reste entre nous :", "détails", "Je referme la parenthèse.", "suite"}),
+            (std::vector<bool>{true, true, true, false}));
+}
+
+TEST(DebriefHorsCadre, ClassementsRespectes) {
+  Document d = document({"Le salaire.", "Le salaire.", "Le salaire.", "Rien."});
+  d.segments[0].sensibilite = Sensibilite::Basse;
+  d.segments[0].origine_sensibilite = OrigineSensibilite::Validation;
+  d.segments[1].sensibilite = Sensibilite::Haute;
+  d.segments[1].origine_sensibilite = OrigineSensibilite::Defaut;
+  d.segments[2].sensibilite = Sensibilite::Moyenne;
+  d.segments[2].origine_sensibilite = OrigineSensibilite::Regle;
+  d.segments[3].sensibilite = Sensibilite::Moyenne;
+  debrief_hors_cadre(d.texte, d.segments);
+  EXPECT_EQ(d.segments[0].sensibilite, Sensibilite::Basse);
+  EXPECT_EQ(d.segments[0].origine_sensibilite, OrigineSensibilite::Validation);
+  EXPECT_EQ(d.segments[1].sensibilite, Sensibilite::Haute);
+  EXPECT_EQ(d.segments[1].origine_sensibilite, OrigineSensibilite::Defaut);
+  EXPECT_EQ(d.segments[2].sensibilite, Sensibilite::Haute);
+  EXPECT_EQ(d.segments[2].origine_sensibilite, OrigineSensibilite::Regle);
+  EXPECT_EQ(d.segments[3].sensibilite, Sensibilite::Moyenne);
+  EXPECT_EQ(d.segments[3].origine_sensibilite, OrigineSensibilite::Defaut);
+}
+
+TEST(DebriefHorsCadre, BornesHorsDuTexte) {
+  Document d = document({"en off"});
+  DescripteurSegment vide;
+  vide.debut = 5;
+  vide.fin = 2;  // empty segment: still inside the passage
+  DescripteurSegment au_dela;
+  au_dela.debut = 1000;
+  au_dela.fin = 2000;
+  d.segments.push_back(vide);
+  d.segments.push_back(au_dela);
+  debrief_hors_cadre(d.texte, d.segments);
+  for (const DescripteurSegment& s : d.segments) EXPECT_EQ(s.sensibilite, Sensibilite::Haute);
+}
+
+}  // namespace
+}  // namespace pseudonymisation
