@@ -1,0 +1,78 @@
+#include "correspondance/lexiques.hpp"
+
+#include "gazetteer/forme.hpp"
+#include "gazetteer/phonetique.hpp"
+
+extern const std::string_view donnees_correspondance_prenoms_feminins;
+extern const std::string_view donnees_correspondance_prenoms_masculins;
+extern const std::string_view donnees_correspondance_noms_de_famille;
+extern const std::string_view donnees_correspondance_noms_d_organisation;
+extern const std::string_view donnees_correspondance_syllabes_de_nom;
+extern const std::string_view donnees_correspondance_finales_de_nom;
+extern const std::string_view donnees_correspondance_syllabes_d_organisation;
+extern const std::string_view donnees_correspondance_finales_d_organisation;
+extern const std::string_view donnees_correspondance_mots_d_organisation;
+
+namespace pseudonymisation {
+
+namespace {
+
+// One word per line; blank lines are ignored.
+std::vector<std::string_view> lignes(std::string_view donnees) {
+  std::vector<std::string_view> mots;
+  while (!donnees.empty()) {
+    const std::size_t fin = donnees.find('\n');
+    std::string_view ligne = donnees.substr(0, fin);
+    if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+    if (!ligne.empty()) mots.push_back(ligne);
+    if (fin == std::string_view::npos) break;
+    donnees.remove_prefix(fin + 1);
+  }
+  return mots;
+}
+
+Lexique lexique(std::string_view donnees) {
+  Lexique entrees;
+  for (const std::string_view mot : lignes(donnees)) {
+    EntreeLexique entree;
+    entree.forme = std::string(mot);
+    entree.forme_normalisee = normaliser_forme(mot);
+    entree.cle = cle_phonetique(entree.forme_normalisee);
+    entree.initiale = initiale_de(entree.forme_normalisee);
+    entrees.push_back(std::move(entree));
+  }
+  return entrees;
+}
+
+}  // namespace
+
+Initiale initiale_de(std::string_view forme_normalisee) {
+  if (forme_normalisee.empty()) return Initiale::Indifferente;
+  switch (forme_normalisee.front()) {
+    case 'a':
+    case 'e':
+    case 'h':
+    case 'i':
+    case 'o':
+    case 'u': return Initiale::Voyelle;
+    default: return Initiale::Consonne;
+  }
+}
+
+const LexiquesDeTirage& lexiques_de_tirage() {
+  static const LexiquesDeTirage lexiques{
+      lexique(donnees_correspondance_prenoms_feminins), lexique(donnees_correspondance_prenoms_masculins),
+      lexique(donnees_correspondance_noms_de_famille), lexique(donnees_correspondance_noms_d_organisation)};
+  return lexiques;
+}
+
+const ListesDeTirage& listes_de_tirage() {
+  static const ListesDeTirage listes{lexique(donnees_correspondance_syllabes_de_nom),
+                                     lignes(donnees_correspondance_finales_de_nom),
+                                     lexique(donnees_correspondance_syllabes_d_organisation),
+                                     lignes(donnees_correspondance_finales_d_organisation),
+                                     lignes(donnees_correspondance_mots_d_organisation)};
+  return listes;
+}
+
+}  // namespace pseudonymisation
