@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, std::string>> calculer_alertes_proches(
     for (std::size_t b = a + 1; b < entrees.size(); ++b) {
       if (entrees[a].categorie != entrees[b].categorie) continue;
       const bool proches = std::any_of(mots[a].begin(), mots[a].end(), [&](const Mots& sa) {
-        return std::any_of(mots[b].begin(), mots[b].end(), [&](const Mots& sb) { return sont_proches(sa, sb); });
+        return std::any_of(mots[b].begin(), mots[b].end(),
+                           [&](const Mots& sb) { return sont_proches(sa, sb); });
       });
       if (proches) paires.emplace_back(entrees[a].code, entrees[b].code);
     }

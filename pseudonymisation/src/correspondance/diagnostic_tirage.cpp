@@ -30,7 +30,8 @@ std::vector<std::string_view> morceaux(std::string_view forme) {
 }
 
 std::string partie_familiale(const Pseudonyme& p) {
-  if (const auto* personne = std::get_if<PseudoPersonne>(&p)) return cle_phonetique(normaliser_forme(personne->nom));
+  if (const auto* personne = std::get_if<PseudoPersonne>(&p))
+    return cle_phonetique(normaliser_forme(personne->nom));
   if (const auto* organisation = std::get_if<PseudoOrganisation>(&p)) {
     return cle_phonetique(normaliser_forme(organisation->racine));
   }
@@ -77,7 +78,8 @@ DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table) {
     }
   }
   for (const auto& [cle, indices] : par_cle) {
-    if (indices.size() >= 2 && !meme_famille(table.entrees, indices)) d.pseudonymes_dupliques += indices.size() - 1;
+    if (indices.size() >= 2 && !meme_famille(table.entrees, indices))
+      d.pseudonymes_dupliques += indices.size() - 1;
   }
   return d;
 }
@@ -85,7 +87,8 @@ DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table) {
 ErreurPseudonymisation refuser_tirage(const DiagnosticTirage& d, bool reprise) {
   std::vector<std::string> fautes;
   if (d.collisions != 0) {
-    fautes.push_back(fmt::format("{} collision(s) entre un pseudonyme et une forme réelle du dossier", d.collisions));
+    fautes.push_back(
+        fmt::format("{} collision(s) entre un pseudonyme et une forme réelle du dossier", d.collisions));
   }
   if (d.pseudonymes_dupliques != 0) {
     fautes.push_back(fmt::format("{} pseudonyme(s) dupliqué(s)", d.pseudonymes_dupliques));
@@ -95,17 +98,20 @@ ErreurPseudonymisation refuser_tirage(const DiagnosticTirage& d, bool reprise) {
   }
   if (d.codes_multiples != 0) {
     fautes.push_back(fmt::format(
-        "{} code(s) employé(s) par PLUSIEURS saisies — deux identités confondues sous un même code", d.codes_multiples));
+        "{} code(s) employé(s) par PLUSIEURS saisies — deux identités confondues sous un même code",
+        d.codes_multiples));
   }
   const std::string_view remede =
-      reprise ? "cette table chiffrée a été tirée ailleurs et son tirage n'est pas sain : la refaire depuis la saisie "
+      reprise ? "cette table chiffrée a été tirée ailleurs et son tirage n'est pas sain : la refaire depuis "
+                "la saisie "
                 "(`preparer_table`, sur un chemin neuf) — la reprise ne peut pas la réparer"
-      : d.codes_multiples != 0
-          ? "corriger les codes en double dans la saisie : changer l'identifiant de dossier n'y changerait rien"
-          // Each new table draws a fresh seed, so preparing it again is enough.
-          : "relancer la préparation (chaque nouvelle table tire une graine neuve)";
-  return ErreurPseudonymisation(VarianteErreur::TirageImpossible,
-                                fmt::format("table refusée : {}. Remède : {}.", fmt::join(fautes, " · "), remede));
+      : d.codes_multiples != 0 ? "corriger les codes en double dans la saisie : changer l'identifiant de "
+                                 "dossier n'y changerait rien"
+                               // Each new table draws a fresh seed, so preparing it again is enough.
+                               : "relancer la préparation (chaque nouvelle table tire une graine neuve)";
+  return ErreurPseudonymisation(
+      VarianteErreur::TirageImpossible,
+      fmt::format("table refusée : {}. Remède : {}.", fmt::join(fautes, " · "), remede));
 }
 
 }  // namespace pseudonymisation

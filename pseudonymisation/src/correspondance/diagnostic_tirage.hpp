@@ -17,7 +17,8 @@ struct DiagnosticTirage {
   std::uint64_t codes_multiples = 0;
 
   bool sain() const {
-    return collisions == 0 && pseudonymes_dupliques == 0 && entrees_sans_pseudonyme == 0 && codes_multiples == 0;
+    return collisions == 0 && pseudonymes_dupliques == 0 && entrees_sans_pseudonyme == 0 &&
+           codes_multiples == 0;
   }
   friend bool operator==(const DiagnosticTirage&, const DiagnosticTirage&) = default;
 };

@@ -69,19 +69,21 @@ namespace {
 void rendre_sures_les_formes_toutes_douteuses(TableCorrespondance& table) {
   for (auto& entree : table.entrees) {
     if (entree.formes_reelles.empty() || entree.formes_douteuses.empty()) continue;
-    const bool toutes = std::all_of(entree.formes_reelles.begin(), entree.formes_reelles.end(), [&](const auto& f) {
-      return std::find(entree.formes_douteuses.begin(), entree.formes_douteuses.end(), f) !=
-             entree.formes_douteuses.end();
-    });
+    const bool toutes =
+        std::all_of(entree.formes_reelles.begin(), entree.formes_reelles.end(), [&](const auto& f) {
+          return std::find(entree.formes_douteuses.begin(), entree.formes_douteuses.end(), f) !=
+                 entree.formes_douteuses.end();
+        });
     if (toutes) entree.formes_douteuses.clear();
   }
 }
 
 }  // namespace
 
-Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier, const std::vector<LigneSaisie>& lignes,
-                                              ModeTable mode, const std::filesystem::path& chemin,
-                                              RapportAvancement& rapport, std::optional<std::uint64_t> graine_imposee) {
+Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
+                                              const std::vector<LigneSaisie>& lignes, ModeTable mode,
+                                              const std::filesystem::path& chemin, RapportAvancement& rapport,
+                                              std::optional<std::uint64_t> graine_imposee) {
   TableCorrespondance table;
   table.version = 1;
   table.dossier = std::string(dossier);
@@ -106,11 +108,12 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier, const st
   }
 
   if (plateforme::fichiers_du_systeme().existe(chemin)) {
-    return echec(VarianteErreur::Chiffrement,
-                 fmt::format("une table existe déjà en « {} » : la refabriquer remapperait les identités et rendrait "
-                             "illisibles les documents déjà traités. Charger la table existante (`charger_table`) et "
-                             "la reprendre par la relecture, ou choisir un autre chemin.",
-                             chemin.string()));
+    return echec(
+        VarianteErreur::Chiffrement,
+        fmt::format("une table existe déjà en « {} » : la refabriquer remapperait les identités et rendrait "
+                    "illisibles les documents déjà traités. Charger la table existante (`charger_table`) et "
+                    "la reprendre par la relecture, ou choisir un autre chemin.",
+                    chemin.string()));
   }
   auto cle = correspondance::resoudre_cle(dossier, rapport);
   if (!cle) return tl::unexpected(cle.error());

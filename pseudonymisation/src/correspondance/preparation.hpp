@@ -20,9 +20,9 @@ namespace pseudonymisation {
 // The seed of a new table comes from the system's random source, so that no
 // one can recompute the substitutes of a guessed identifier from the program
 // alone; `graine_imposee` fixes it where determinism is wanted (tests).
-Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier, const std::vector<LigneSaisie>& lignes,
-                                              ModeTable mode, const std::filesystem::path& chemin,
-                                              RapportAvancement& rapport,
+Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
+                                              const std::vector<LigneSaisie>& lignes, ModeTable mode,
+                                              const std::filesystem::path& chemin, RapportAvancement& rapport,
                                               std::optional<std::uint64_t> graine_imposee = std::nullopt);
 
 // Signed shift of dates in days, between 30 and 165 in size, fixed by the seed.
