@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ingestion/empreinte.hpp"
 #include "outils/documents.hpp"
+
+#include <unistd.h>
 
 namespace pseudonymisation {
 namespace {
@@ -139,6 +143,108 @@ TEST_F(LectureSource, PdfSansCoucheTexte) {
   ASSERT_TRUE(lu) << lu.error().message();
   EXPECT_EQ(lu->texte, "Madame, Monsieur,");
   EXPECT_EQ(lu->format, FormatSource::Pdf);
+}
+
+// Real documents written by pandoc from one Markdown text, once for the suite.
+class DocumentsReels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dossier_ = fs::temp_directory_path() / ("documents_reels_" + std::to_string(::getpid()));
+    fs::create_directories(dossier_);
+    std::ofstream(dossier_ / "lettre.md") << "# Objet : dossier Lefèvre\n\n"
+                                             "Madame Hélène Lefèvre habite à Besançon.\n\n"
+                                             "# Suite\n\n"
+                                             "Le rendez-vous est fixé au 3 mars.\n";
+    for (const char* extension : {"docx", "pptx", "rtf", "html"}) {
+      const fs::path sortie = dossier_ / (std::string("lettre.") + extension);
+      const std::string commande =
+          "pandoc -s '" + (dossier_ / "lettre.md").string() + "' -o '" + sortie.string() + "' 2>/dev/null";
+      if (std::system(commande.c_str()) != 0 || !fs::exists(sortie)) pandoc_en_echec_ = true;
+    }
+  }
+  static void TearDownTestSuite() { fs::remove_all(dossier_); }
+
+  static inline fs::path dossier_;
+  static inline bool pandoc_en_echec_ = false;
+};
+
+TEST_F(DocumentsReels, ChaqueFormatDonneSonTexte) {
+  ASSERT_FALSE(pandoc_en_echec_) << "pandoc (scripts/installer-dependances.sh)";
+  for (const auto& [nom, format] : {std::pair{"lettre.md", FormatSource::Md},
+                                    {"lettre.docx", FormatSource::Docx},
+                                    {"lettre.pptx", FormatSource::Pptx},
+                                    {"lettre.rtf", FormatSource::Rtf},
+                                    {"lettre.html", FormatSource::Html}}) {
+    const auto lu = lire_source(dossier_ / nom);
+    ASSERT_TRUE(lu) << nom << " : " << lu.error().message();
+    EXPECT_EQ(lu->format, format) << nom;
+    EXPECT_NE(lu->texte.find("Hélène Lefèvre habite à Besançon."), std::string::npos)
+        << nom << " : " << lu->texte;
+    EXPECT_NE(lu->texte.find("Le rendez-vous est fixé au 3 mars."), std::string::npos)
+        << nom << " : " << lu->texte;
+    EXPECT_FALSE(lu->segments.empty()) << nom;
+    for (const DescripteurSegment& s : lu->segments)
+      EXPECT_EQ(s.type_segment, TypeSegment::Paragraphe) << nom;
+  }
+}
+
+TEST_F(DocumentsReels, ExtensionsEnCapitalesEtAlias) {
+  ASSERT_FALSE(pandoc_en_echec_);
+  fs::copy_file(dossier_ / "lettre.md", dossier_ / "Lisez-moi.Markdown",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(dossier_ / "lettre.html", dossier_ / "page.HTM", fs::copy_options::overwrite_existing);
+  fs::copy_file(dossier_ / "lettre.docx", dossier_ / "RAPPORT.DOCX", fs::copy_options::overwrite_existing);
+  for (const auto& [nom, format] : {std::pair{"Lisez-moi.Markdown", FormatSource::Md},
+                                    {"page.HTM", FormatSource::Html},
+                                    {"RAPPORT.DOCX", FormatSource::Docx}}) {
+    const auto lu = lire_source(dossier_ / nom);
+    ASSERT_TRUE(lu) << nom;
+    EXPECT_EQ(lu->format, format) << nom;
+  }
+}
+
+TEST_F(LectureSource, SansTexteSelonLeFormat) {
+  const std::string suite = " — document sans couche texte (images, numérisation) ou format inattendu";
+  for (const auto& [nom, contenu, format] : {std::tuple{"vide.md", "", "md"},
+                                             {"ponctuation.md", "--- ... !!\n\n* * *\n", "md"},
+                                             {"vide.html", "<html><body><p> </p></body></html>", "html"},
+                                             {"vide.xml", "<a><b/></a>", "xml"}}) {
+    const auto refus = lire_source(ecrire(nom, contenu));
+    ASSERT_FALSE(refus) << nom;
+    EXPECT_EQ(refus.error().message(),
+              "lecture de la source impossible : aucun texte extractible de ce document " +
+                  std::string(format) + suite)
+        << nom;
+  }
+}
+
+TEST_F(LectureSource, ClasseurXlsx) {
+  const auto lu = lire_source(
+      ecrire("clients.xlsx",
+             outils_test::classeur_xlsx(
+                 {{"Vide", ""},
+                  {"Clients", R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                              R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2"><v>12.5</v></c></row>)"}},
+                 {"Nom", "Montant", "Lefèvre"})));
+  ASSERT_TRUE(lu) << lu.error().message();
+  EXPECT_EQ(lu->format, FormatSource::Xlsx);
+  EXPECT_EQ(lu->texte, "Nom : Lefèvre\nMontant : 12.5");
+  EXPECT_EQ(lu->colonnes, (std::vector<ColonneSource>{{"Nom", 0, 0, true}, {"Montant", 0, 1, false}}));
+  ASSERT_EQ(lu->segments.size(), 2u);
+  EXPECT_EQ(lu->segments[1].libelle, "Montant");
+}
+
+TEST_F(LectureSource, DocxSansDocumentEtPptxSansDiapositive) {
+  const auto docx = lire_source(ecrire("vide.docx", outils_test::archive_zip({{"word/styles.xml", "<w/>"}})));
+  ASSERT_FALSE(docx);
+  EXPECT_EQ(docx.error().message(),
+            "lecture de la source impossible : word/document.xml absent : membre introuvable dans l'archive");
+  const auto pptx =
+      lire_source(ecrire("vide.pptx", outils_test::archive_zip({{"ppt/presentation.xml", "<p/>"}})));
+  ASSERT_FALSE(pptx);
+  EXPECT_EQ(
+      pptx.error().message(),
+      "lecture de la source impossible : aucune diapositive (ppt/slides/slideN.xml) dans cette archive pptx");
 }
 
 }  // namespace
