@@ -41,6 +41,11 @@ struct IssueProcessus {
 // Writes bytes back to the parent; false once the parent stopped listening.
 using EcrireVersParent = std::function<bool(std::string_view)>;
 
+// False in builds under AddressSanitizer, which reserves terabytes of address
+// space up front: there the memory limit is not applied (the processor limit
+// and the deadline still are).
+bool limite_de_memoire_appliquee();
+
 // `travail` runs in the child and its result (0 to 125) is the child's exit
 // code; an exception escaping it ends the child as Interrompu. The child never
 // returns into the caller's code. A failure to start the child is an ErreurSysteme.

@@ -107,6 +107,8 @@ void tuer_et_attendre(pid_t fils) {
 
 }  // namespace
 
+bool limite_de_memoire_appliquee() { return !sous_asan; }
+
 ResultatSysteme<IssueProcessus> executer_dans_un_fils(
     const std::function<int(const EcrireVersParent&)>& travail, const LimitesProcessus& limites) {
   int tube[2];

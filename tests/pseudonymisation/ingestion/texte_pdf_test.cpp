@@ -99,8 +99,9 @@ TEST(TextePdf, ExtracteurQuiPlanteOuNeFinitPasEstRefuse) {
   limites.processeur = 1s;
   limites.delai = 2s;
   limites.memoire = std::uint64_t{256} << 20;
-  for (const ExtracteurPdf extracteur :
-       {extracteur_qui_plante, extracteur_qui_boucle, extracteur_qui_dort, extracteur_qui_devore}) {
+  std::vector<ExtracteurPdf> extracteurs{extracteur_qui_plante, extracteur_qui_boucle, extracteur_qui_dort};
+  if (plateforme::limite_de_memoire_appliquee()) extracteurs.push_back(extracteur_qui_devore);
+  for (const ExtracteurPdf extracteur : extracteurs) {
     const auto refus = texte_pdf("%PDF-1.7\n", extracteur, limites);
     ASSERT_FALSE(refus);
     EXPECT_EQ(refus.error().message(), refus_interrompu);
