@@ -8,6 +8,7 @@
 #include "ingestion/segmentation.hpp"
 #include "ingestion/texte_tabulaire.hpp"
 #include "plateforme/source.hpp"
+#include "scan/debrief.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -38,12 +39,6 @@ bool a_un_alphanumerique(std::string_view texte) {
     trouve = trouve || unicode::est_alphabetique(c) || unicode::est_numerique(c);
   });
   return trouve;
-}
-
-// The hors-cadre debrief: raises the segments of sensitive themes and
-// off-the-record passages.
-void debrief(std::string_view /*texte*/, std::vector<DescripteurSegment>& /*segments*/) {
-  // FIXME(debrief): call debrief_hors_cadre(texte, segments) here.
 }
 
 }  // namespace
@@ -78,7 +73,8 @@ Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view o
     document.segments = std::move(tabulaire.segments);
     document.colonnes = std::move(tabulaire.colonnes);
   }
-  debrief(document.texte, document.segments);
+  // Sensitive themes and off-the-record passages raise their segments.
+  debrief_hors_cadre(document.texte, document.segments);
   return document;
 }
 

@@ -145,6 +145,28 @@ TEST_F(LectureSource, PdfSansCoucheTexte) {
   EXPECT_EQ(lu->format, FormatSource::Pdf);
 }
 
+TEST_F(LectureSource, DebriefHorsCadreSurLesSegments) {
+  const auto lu = lire_source(ecrire("reunion.txt",
+                                     "Réunion du 3 mars.\n\nCela reste entre nous : le projet est gelé.\n\n"
+                                     "On reprend le compte rendu.\n\nLe budget est voté."));
+  ASSERT_TRUE(lu) << lu.error().message();
+  ASSERT_EQ(lu->segments.size(), 4u);
+  const Sensibilite attendues[] = {Sensibilite::Basse, Sensibilite::Haute, Sensibilite::Haute,
+                                   Sensibilite::Basse};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(lu->segments[i].sensibilite, attendues[i]) << i;
+    EXPECT_EQ(lu->segments[i].origine_sensibilite,
+              attendues[i] == Sensibilite::Haute ? OrigineSensibilite::Regle : OrigineSensibilite::Defaut)
+        << i;
+  }
+
+  const auto table = lire_source(ecrire("paie.csv", "nom;note\nDupont;salaire revu\nMartin;RAS\n"));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->segments.size(), 4u);
+  EXPECT_EQ(table->segments[1].sensibilite, Sensibilite::Haute);
+  EXPECT_EQ(table->segments[3].sensibilite, Sensibilite::Basse);
+}
+
 // Real documents written by pandoc from one Markdown text, once for the suite.
 class DocumentsReels : public ::testing::Test {
  protected:
