@@ -12,6 +12,7 @@ paquets=(
   libicu-dev libzip-dev zlib1g-dev libgumbo-dev libpoppler-cpp-dev
   libcurl4-openssl-dev
   pandoc
+  maint-guide-fr
 )
 
 manquants=()

@@ -99,6 +99,7 @@ ResultatXml LecteurXml::balise_ouvrante() {
   if (i == debut + 1) return faute("nom de balise attendu après « < »", debut);
   const std::string_view nom = octets_.substr(debut + 1, i - debut - 1);
   const std::size_t liaisons_avant = declares_.size();
+  attributs_.clear();
   bool vide = false;
   if (auto ok = attributs(i, vide); !ok) return tl::unexpected<std::string>(std::move(ok.error()));
   position_ = i;
@@ -152,6 +153,7 @@ tl::expected<void, std::string> LecteurXml::attributs(std::size_t& i, bool& vide
       return faute("« < » interdit dans une valeur d'attribut", debut_valeur + chevron);
     }
     i = fin_valeur + 1;
+    attributs_.push_back({nom, nom_local_de(nom), valeur});
 
     if (nom == "xmlns" || nom.starts_with("xmlns:")) {
       const std::string_view prefixe = nom == "xmlns" ? std::string_view{} : nom.substr(6);

@@ -49,6 +49,13 @@ struct EvenementXml {
   std::optional<std::string_view> espace;
 };
 
+// One attribute of a start or empty tag, as written.
+struct AttributXml {
+  std::string_view nom;        // qualified name
+  std::string_view nom_local;  // after the last colon
+  std::string_view valeur;     // between the quotes, references not resolved
+};
+
 // Messages are French sentences ending with the byte offset of the fault.
 using ResultatXml = tl::expected<EvenementXml, std::string>;
 
@@ -59,6 +66,10 @@ class LecteurXml {
   explicit LecteurXml(std::string_view octets);
 
   ResultatXml suivant();
+
+  // The attributes of the tag of the last Debut or Vide event, namespace
+  // declarations included; valid until the next call.
+  const std::vector<AttributXml>& attributs() const { return attributs_; }
 
   // Right after a Debut event: reads everything up to and including the matching
   // end tag, with the same checks as suivant().
@@ -93,6 +104,7 @@ class LecteurXml {
   std::vector<std::string_view> declares_;
   // An end tag's bindings are undone at the next call, once its event is used.
   std::optional<std::size_t> a_defaire_;
+  std::vector<AttributXml> attributs_;
 };
 
 }  // namespace pseudonymisation

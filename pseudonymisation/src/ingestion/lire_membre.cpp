@@ -13,8 +13,13 @@ constexpr std::size_t taille_morceau = std::size_t{1} << 20;
 }  // namespace
 
 Resultat<std::string> lire_membre(FluxMembre& membre, std::string_view nom) {
+  BudgetDecompression budget;
+  return lire_membre(membre, nom, budget);
+}
+
+Resultat<std::string> lire_membre(FluxMembre& membre, std::string_view nom, BudgetDecompression& budget) {
   // One byte past the cap tells a member of exactly 128 MiB from a larger one.
-  constexpr std::size_t limite = plafond_membre + 1;
+  const std::size_t limite = std::min(budget.restant, plafond_membre) + 1;
   std::string octets;
   std::size_t lus = 0;
   while (lus < limite) {
@@ -32,6 +37,7 @@ Resultat<std::string> lire_membre(FluxMembre& membre, std::string_view nom) {
         fmt::format("{} : plus de {} octets décompressés — fichier refusé (bombe de décompression probable)",
                     nom, plafond_membre));
   }
+  budget.restant -= lus;
   return octets;
 }
 

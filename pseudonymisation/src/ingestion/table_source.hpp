@@ -10,6 +10,13 @@ namespace pseudonymisation {
 struct TableSource {
   std::vector<std::string> entetes;              // column names from a header row; empty without one
   std::vector<std::vector<std::string>> lignes;  // raw cells in column order; rows may differ in length
+  // A spreadsheet keeps only the cells that hold something, so that a sheet
+  // spanning A1:XFD1048576 with two cells holds two cells. When this is not
+  // empty, positions[r][k] is the column (from 0) of lignes[r][k], and the
+  // table spans at least `largeur` columns. Each positions[r] has the size of
+  // lignes[r] and ascends.
+  std::vector<std::vector<std::uint32_t>> positions;
+  std::uint64_t largeur = 0;
 
   friend bool operator==(const TableSource&, const TableSource&) = default;
 };

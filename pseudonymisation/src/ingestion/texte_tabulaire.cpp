@@ -85,8 +85,14 @@ TexteTabulaire texte_tabulaire(const std::vector<TableSource>& tables) {
   bool ligne_ecrite = false;
   for (std::size_t t = 0; t < tables.size(); ++t) {
     const TableSource& table = tables[t];
-    std::size_t nombre_colonnes = table.entetes.size();
-    for (const auto& ligne : table.lignes) nombre_colonnes = std::max(nombre_colonnes, ligne.size());
+    const bool eparse = !table.positions.empty();
+    std::size_t nombre_colonnes = std::max<std::size_t>(table.entetes.size(), table.largeur);
+    for (std::size_t r = 0; r < table.lignes.size(); ++r) {
+      const std::size_t fin = !eparse                      ? table.lignes[r].size()
+                              : table.positions[r].empty() ? 0
+                                                           : std::size_t{table.positions[r].back()} + 1;
+      nombre_colonnes = std::max(nombre_colonnes, fin);
+    }
     std::vector<std::string> noms;
     noms.reserve(nombre_colonnes);
     for (std::size_t c = 0; c < nombre_colonnes; ++c) {
@@ -94,10 +100,12 @@ TexteTabulaire texte_tabulaire(const std::vector<TableSource>& tables) {
       noms.push_back(nomme ? table.entetes[c] : fmt::format("colonne_{}", c + 1));
       resultat.colonnes.push_back({noms.back(), t, c, est_colonne_identite(noms.back())});
     }
-    for (const auto& ligne : table.lignes) {
+    for (std::size_t r = 0; r < table.lignes.size(); ++r) {
+      const auto& ligne = table.lignes[r];
       bool cellule_ecrite = false;
-      for (std::size_t c = 0; c < ligne.size(); ++c) {
-        const std::string valeur = normaliser_texte(ligne[c]);
+      for (std::size_t k = 0; k < ligne.size(); ++k) {
+        const std::size_t c = eparse ? table.positions[r][k] : k;
+        const std::string valeur = normaliser_texte(ligne[k]);
         if (valeur.empty()) continue;
         const std::string_view separateur = cellule_ecrite ? "\n" : ligne_ecrite ? "\n\n" : "";
         resultat.texte += separateur;

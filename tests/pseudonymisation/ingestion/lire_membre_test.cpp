@@ -127,3 +127,32 @@ TEST(ArchiveZip, FluxCorrompuRefuseAvecLeNomDuMembre) {
 
 }  // namespace
 }  // namespace pseudonymisation
+
+namespace pseudonymisation {
+namespace {
+
+TEST(LireMembre, BudgetDeLArchiveEntiere) {
+  BudgetDecompression budget;
+  FluxDeZeros premier(plafond_membre / 2);
+  FluxDeZeros second(plafond_membre / 2);
+  ASSERT_TRUE(lire_membre(premier, "un", budget));
+  ASSERT_TRUE(lire_membre(second, "deux", budget));  // exactly the budget: accepted
+  EXPECT_EQ(budget.restant, 0u);
+
+  FluxDeZeros troisieme(1);
+  const auto refus = lire_membre(troisieme, "trois", budget);
+  ASSERT_FALSE(refus);
+  EXPECT_EQ(
+      refus.error().texte(),
+      "trois : plus de 134217728 octets décompressés — fichier refusé (bombe de décompression probable)");
+  EXPECT_EQ(troisieme.livres(), 1u);
+
+  BudgetDecompression entame{1000};
+  FluxDeZeros grand(1001);
+  EXPECT_FALSE(lire_membre(grand, "grand", entame));
+  EXPECT_EQ(grand.livres(), 1001u);  // never more than the rest of the budget and one byte
+  EXPECT_EQ(entame.restant, 1000u);
+}
+
+}  // namespace
+}  // namespace pseudonymisation

@@ -100,4 +100,18 @@ std::string creer_zip_de_zeros(const std::string& nom, std::uint64_t taille) {
   return fermer(e);
 }
 
+std::string creer_zip(const std::vector<MembreEssai>& membres, const std::vector<MembreDeZeros>& zeros) {
+  Ecriture e = ouvrir();
+  for (const MembreEssai& m : membres) {
+    ajouter(e, m.nom, zip_source_buffer(e.archive, m.contenu.data(), m.contenu.size(), 0), 6);
+  }
+  std::vector<Zeros> sources;
+  sources.reserve(zeros.size());  // libzip keeps their addresses until the archive is closed
+  for (const MembreDeZeros& z : zeros) {
+    sources.push_back(Zeros{z.taille});
+    ajouter(e, z.nom, zip_source_function(e.archive, produire_zeros, &sources.back()), 1);
+  }
+  return fermer(e);
+}
+
 }  // namespace pseudonymisation::essai

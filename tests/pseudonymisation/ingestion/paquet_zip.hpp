@@ -21,4 +21,12 @@ std::string creer_zip(const std::vector<MembreEssai>& membres);
 // One member of `taille` zero bytes, deflated as it is produced (never held in memory).
 std::string creer_zip_de_zeros(const std::string& nom, std::uint64_t taille);
 
+struct MembreDeZeros {
+  std::string nom;
+  std::uint64_t taille;
+};
+
+// The members given, then members of zeros produced on demand, in that order.
+std::string creer_zip(const std::vector<MembreEssai>& membres, const std::vector<MembreDeZeros>& zeros);
+
 }  // namespace pseudonymisation::essai

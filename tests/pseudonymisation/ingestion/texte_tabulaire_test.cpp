@@ -107,3 +107,27 @@ TEST(CompterChamps, DelimiteursHorsGuillemets) {
 
 }  // namespace
 }  // namespace pseudonymisation
+
+namespace pseudonymisation {
+namespace {
+
+TEST(TexteTabulaire, LignesEparsesCommeLeursEquivalentesDenses) {
+  TableSource dense;
+  dense.entetes = {"nom"};
+  dense.lignes = {{"Dupont", "", "Paris", ""}, {}, {"", "Zoé"}};
+  TableSource eparse;
+  eparse.entetes = {"nom"};
+  eparse.lignes = {{"Dupont", "Paris"}, {"Zoé"}};
+  eparse.positions = {{0, 2}, {1}};
+  eparse.largeur = 4;
+  const TexteTabulaire attendu = texte_tabulaire({dense});
+  const TexteTabulaire obtenu = texte_tabulaire({eparse});
+  EXPECT_EQ(obtenu.texte, "nom : Dupont\ncolonne_3 : Paris\n\ncolonne_2 : Zoé");
+  EXPECT_EQ(obtenu.texte, attendu.texte);
+  EXPECT_EQ(obtenu.segments, attendu.segments);
+  EXPECT_EQ(obtenu.colonnes, attendu.colonnes);
+  EXPECT_EQ(obtenu.colonnes.size(), 4u);
+}
+
+}  // namespace
+}  // namespace pseudonymisation

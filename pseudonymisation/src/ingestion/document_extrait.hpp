@@ -1,0 +1,24 @@
+// The result of reading one source document: its text, its segments, the
+// fingerprint of its bytes and, for tables, its columns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ingestion/descripteur_segment.hpp"
+#include "ingestion/format_source.hpp"
+#include "ingestion/table_source.hpp"
+
+namespace pseudonymisation {
+
+struct DocumentExtrait {
+  std::string texte;             // canonical form (normaliser_texte) or the table text
+  std::string empreinte_source;  // SHA-256 of the bytes as received, before any decoding
+  std::vector<DescripteurSegment> segments;
+  std::vector<ColonneSource> colonnes;  // empty unless the source is a table
+  FormatSource format = FormatSource::Txt;
+
+  friend bool operator==(const DocumentExtrait&, const DocumentExtrait&) = default;
+};
+
+}  // namespace pseudonymisation

@@ -1,0 +1,103 @@
+#include "ingestion/lecture_source.hpp"
+
+#include <fmt/format.h>
+
+#include "ingestion/empreinte.hpp"
+#include "ingestion/lecteurs_par_format.hpp"
+#include "ingestion/normalisation_texte.hpp"
+#include "ingestion/segmentation.hpp"
+#include "ingestion/texte_tabulaire.hpp"
+#include "plateforme/source.hpp"
+#include "scan/debrief.hpp"
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+// After the last dot of the file name; none when there is no dot or the only
+// one opens the name (".profile"), or when it is not valid Unicode.
+std::string extension_de(const std::filesystem::path& chemin) {
+  const std::string nom = chemin.filename().string();
+  const std::size_t point = nom.rfind('.');
+  if (point == std::string::npos || point == 0) return {};
+  const std::string_view extension = std::string_view(nom).substr(point + 1);
+  if (!unicode::est_utf8_valide(extension)) return {};
+  return unicode::en_minuscules(extension);
+}
+
+Resultat<DocumentExtrait> trop_volumineuse(std::uint64_t taille) {
+  return echec(VarianteErreur::LectureSource,
+               fmt::format("source trop volumineuse : {} octets, plafond {} octets (128 Mio)", taille,
+                           taille_source_max));
+}
+
+bool a_un_alphanumerique(std::string_view texte) {
+  bool trouve = false;
+  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    trouve = trouve || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  });
+  return trouve;
+}
+
+}  // namespace
+
+Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets) {
+  if (octets.size() > taille_source_max) return trop_volumineuse(octets.size());
+  const LecteurDeFormat* lecteur = lecteur_du_format(format);
+  if (lecteur == nullptr) {
+    return echec(VarianteErreur::FormatNonSupporte,
+                 fmt::format("aucun lecteur pour le code de format {}", static_cast<unsigned>(format)));
+  }
+
+  DocumentExtrait document;
+  document.format = format;
+  document.empreinte_source = empreinte_hex(octets);
+  auto lu = lecteur->lire(octets);
+  if (!lu) return tl::unexpected(std::move(lu.error()));
+
+  if (auto* texte = std::get_if<std::string>(&*lu)) {
+    if (lecteur->exige_du_texte && !a_un_alphanumerique(*texte)) {
+      return echec(
+          VarianteErreur::LectureSource,
+          fmt::format("aucun texte extractible de ce document {} — document sans couche texte (images, "
+                      "numérisation) ou format inattendu",
+                      nom_du_format(format)));
+    }
+    document.texte = normaliser_texte(*texte);
+    document.segments = segmenter_texte(document.texte);
+  } else {
+    TexteTabulaire tabulaire = texte_tabulaire(std::get<std::vector<TableSource>>(*lu));
+    document.texte = std::move(tabulaire.texte);
+    document.segments = std::move(tabulaire.segments);
+    document.colonnes = std::move(tabulaire.colonnes);
+  }
+  // Sensitive themes and off-the-record passages raise their segments.
+  debrief_hors_cadre(document.texte, document.segments);
+  return document;
+}
+
+Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
+  return ingerer_octets(format, octets);
+}
+
+Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
+  const std::string extension = extension_de(chemin);
+  const FormatSource format = format_depuis_extension(extension);
+  if (format == FormatSource::Aucun) {
+    return echec(VarianteErreur::FormatNonSupporte,
+                 fmt::format("extension « {} » ({})", extension, chemin.string()));
+  }
+  if (const auto taille = plateforme::taille_du_fichier(chemin); taille && *taille > taille_source_max) {
+    return trop_volumineuse(*taille);
+  }
+  auto octets = plateforme::lire_source_bornee(chemin, taille_source_max);
+  if (!octets) {
+    return echec(VarianteErreur::LectureSource,
+                 fmt::format("{} : {}", chemin.string(), octets.error().cause));
+  }
+  return ingerer_octets(format, *octets);
+}
+
+}  // namespace pseudonymisation

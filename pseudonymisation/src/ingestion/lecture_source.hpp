@@ -1,0 +1,28 @@
+// The one way a document enters the system: bytes in, one DocumentExtrait or
+// one error out. Reading never modifies the source and never writes anything.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "erreur/erreur.hpp"
+#include "ingestion/document_extrait.hpp"
+#include "ingestion/format_source.hpp"
+
+namespace pseudonymisation {
+
+// The largest source read (128 MiB), on disk and in memory alike.
+inline constexpr std::uint64_t taille_source_max = 134217728;
+
+// The format comes from the extension alone: an extension no reader takes is
+// refused (FormatNonSupporte) before the file is touched, even when it does not exist.
+Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin);
+
+// For bytes already in memory (a document this system wrote, read back).
+Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format);
+
+// The worker behind both entries; `format` is one of the ten readable formats.
+Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets);
+
+}  // namespace pseudonymisation
