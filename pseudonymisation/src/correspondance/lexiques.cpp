@@ -2,6 +2,7 @@
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "unicode/lignes.hpp"
 
 extern const std::string_view donnees_correspondance_prenoms_feminins;
 extern const std::string_view donnees_correspondance_prenoms_masculins;
@@ -17,23 +18,9 @@ namespace pseudonymisation {
 
 namespace {
 
-// One word per line; blank lines are ignored.
-std::vector<std::string_view> lignes(std::string_view donnees) {
-  std::vector<std::string_view> mots;
-  while (!donnees.empty()) {
-    const std::size_t fin = donnees.find('\n');
-    std::string_view ligne = donnees.substr(0, fin);
-    if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
-    if (!ligne.empty()) mots.push_back(ligne);
-    if (fin == std::string_view::npos) break;
-    donnees.remove_prefix(fin + 1);
-  }
-  return mots;
-}
-
 Lexique lexique(std::string_view donnees) {
   Lexique entrees;
-  for (const std::string_view mot : lignes(donnees)) {
+  for (const std::string_view mot : unicode::lignes_non_vides(donnees)) {
     EntreeLexique entree;
     entree.forme = std::string(mot);
     entree.forme_normalisee = normaliser_forme(mot);
@@ -68,10 +55,10 @@ const LexiquesDeTirage& lexiques_de_tirage() {
 
 const ListesDeTirage& listes_de_tirage() {
   static const ListesDeTirage listes{lexique(donnees_correspondance_syllabes_de_nom),
-                                     lignes(donnees_correspondance_finales_de_nom),
+                                     unicode::lignes_non_vides(donnees_correspondance_finales_de_nom),
                                      lexique(donnees_correspondance_syllabes_d_organisation),
-                                     lignes(donnees_correspondance_finales_d_organisation),
-                                     lignes(donnees_correspondance_mots_d_organisation)};
+                                     unicode::lignes_non_vides(donnees_correspondance_finales_d_organisation),
+                                     unicode::lignes_non_vides(donnees_correspondance_mots_d_organisation)};
   return listes;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "unicode/lignes.hpp"
+
 extern const std::string_view donnees_notice_notice_dictionnaire_fr;
 
 namespace pseudonymisation {
@@ -43,14 +45,8 @@ std::string construire() {
   ligne("");
   ligne("  ── Notice d'origine, reproduite intégralement ──");
   ligne("");
-  std::string_view origine = donnees_notice_notice_dictionnaire_fr;
-  while (!origine.empty()) {
-    const std::size_t fin = origine.find('\n');
-    std::string_view l = origine.substr(0, fin);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+  for (std::string_view l : unicode::lignes_du_texte(donnees_notice_notice_dictionnaire_fr)) {
     ligne("  " + std::string(l));
-    if (fin == std::string_view::npos) break;
-    origine.remove_prefix(fin + 1);
   }
   ligne("");
   ligne(regle);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "plateforme/descripteur_linux.hpp"
 #include "plateforme/fichiers.hpp"
 
 namespace pseudonymisation::plateforme {
@@ -21,19 +22,12 @@ class FichiersLinux final : public Fichiers {
     const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return tl::unexpected(erreur_errno("ouverture de", chemin));
     std::string contenu;
-    char tampon[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, tampon, sizeof tampon);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        auto e = erreur_errno("lecture de", chemin);
-        ::close(fd);
-        return tl::unexpected(e);
-      }
-      if (n == 0) break;
-      contenu.append(tampon, static_cast<std::size_t>(n));
-    }
+    const int erreur = lire_jusqu_a(fd, contenu, contenu.max_size());
     ::close(fd);
+    if (erreur != 0) {
+      errno = erreur;
+      return tl::unexpected(erreur_errno("lecture de", chemin));
+    }
     return contenu;
   }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "plateforme/descripteur_linux.hpp"
 #include "plateforme/source.hpp"
 
 namespace pseudonymisation::plateforme {
@@ -22,20 +23,10 @@ ResultatSysteme<std::string> lire_source_bornee(const std::filesystem::path& che
   std::string contenu;
   if (const auto taille = taille_du_fichier(chemin))
     contenu.reserve(std::min<std::uint64_t>(*taille, plafond) + 1);
-  char tampon[65536];
-  while (contenu.size() <= plafond) {
-    const std::size_t voulu = std::min(sizeof tampon, plafond + 1 - contenu.size());
-    const ssize_t n = ::read(fd, tampon, voulu);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ErreurSysteme e{std::strerror(errno)};
-      ::close(fd);
-      return tl::unexpected(e);
-    }
-    if (n == 0) break;
-    contenu.append(tampon, static_cast<std::size_t>(n));
-  }
+  // One byte past the ceiling tells the caller the file is too large.
+  const int erreur = lire_jusqu_a(fd, contenu, plafond + 1);
   ::close(fd);
+  if (erreur != 0) return tl::unexpected(ErreurSysteme{std::strerror(erreur)});
   return contenu;
 }
 

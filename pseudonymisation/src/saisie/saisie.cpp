@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "unicode/citation.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -123,11 +124,7 @@ tl::expected<std::vector<LigneSaisie>, std::string> lire_saisie(std::string_view
   std::vector<LigneSaisie> lignes;
   std::size_t non_conformes = 0;
 
-  std::vector<std::string_view> brutes = decouper(texte, '\n');
-  if (!texte.empty() && texte.back() == '\n') brutes.pop_back();  // nothing follows a final line feed
-
-  for (std::string_view brute : brutes) {
-    if (!brute.empty() && brute.back() == '\r') brute.remove_suffix(1);
+  for (std::string_view brute : unicode::lignes_du_texte(texte)) {
     const std::string_view rognee = rogner(brute);
     if (rognee.empty() || rognee.front() == '#') continue;
     const std::string_view interieur = sans_bords(rognee, '|');

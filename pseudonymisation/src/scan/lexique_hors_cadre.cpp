@@ -5,6 +5,7 @@
 #include "remplacement/expressions.hpp"
 
 extern const std::string_view donnees_scan_hors_cadre;
+#include "unicode/lignes.hpp"
 
 namespace pseudonymisation {
 
@@ -18,17 +19,12 @@ struct GroupeBrut {
 // Groups open with "[name]"; blank lines and lines starting with "#" are ignored.
 std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
   std::vector<GroupeBrut> groupes;
-  while (!donnees.empty()) {
-    const std::size_t fin = donnees.find('\n');
-    std::string_view ligne = donnees.substr(0, fin);
-    if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+  for (std::string_view ligne : unicode::lignes_du_texte(donnees)) {
     if (ligne.size() >= 2 && ligne.front() == '[' && ligne.back() == ']') {
       groupes.push_back({ligne.substr(1, ligne.size() - 2), {}});
     } else if (!ligne.empty() && ligne.front() != '#' && !groupes.empty()) {
       groupes.back().expressions.push_back(ligne);
     }
-    if (fin == std::string_view::npos) break;
-    donnees.remove_prefix(fin + 1);
   }
   return groupes;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "outils/fichiers_defaillants.hpp"
 #include "plateforme/alea.hpp"
 
 namespace pseudonymisation::plateforme {
@@ -22,24 +23,7 @@ fs::path dossier_neuf(const char* nom) {
   return d;
 }
 
-// Delegates to the real file system but can make one step fail.
-class FichiersDefaillants : public Fichiers {
- public:
-  std::optional<std::string> echec_renommage;
-  ResultatSysteme<std::string> lire(const fs::path& c) override { return fichiers_du_systeme().lire(c); }
-  bool existe(const fs::path& c) override { return fichiers_du_systeme().existe(c); }
-  ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view o) override {
-    return fichiers_du_systeme().ecrire_durable(c, o);
-  }
-  ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
-    if (echec_renommage) return tl::unexpected(ErreurSysteme{*echec_renommage});
-    return fichiers_du_systeme().renommer(de, vers);
-  }
-  ResultatSysteme<void> supprimer(const fs::path& c) override { return fichiers_du_systeme().supprimer(c); }
-  ResultatSysteme<void> synchroniser_dossier(const fs::path& d) override {
-    return fichiers_du_systeme().synchroniser_dossier(d);
-  }
-};
+using outils_test::FichiersDefaillants;
 
 TEST(RemplacerFichier, EcritDurablementEnModeProprietaire) {
   const fs::path d = dossier_neuf("remplacer-ok");
