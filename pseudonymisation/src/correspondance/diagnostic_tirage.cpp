@@ -40,7 +40,7 @@ std::string partie_familiale(const Pseudonyme& p) {
 
 }  // namespace
 
-DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table) {
+DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table, SonsDesSaisis sons_des_saisis) {
   DiagnosticTirage d;
   std::set<std::string> codes;
   for (const auto& entree : table.entrees) {
@@ -71,8 +71,9 @@ DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table) {
     if (reelles.contains(texte)) ++d.collisions;
     if (!textes_vus.insert(texte).second) ++d.pseudonymes_dupliques;
     const std::string cle = partie_familiale(*entree.pseudonyme);
-    if (cles_reelles.contains(cle)) ++d.collisions;
     par_cle[cle].push_back(i);
+    if (sons_des_saisis == SonsDesSaisis::Ignores && table.substituts_saisis.contains(entree.code)) continue;
+    if (cles_reelles.contains(cle)) ++d.collisions;
     if (const auto* personne = std::get_if<PseudoPersonne>(&*entree.pseudonyme)) {
       if (cles_reelles.contains(cle_phonetique(normaliser_forme(personne->prenom)))) ++d.collisions;
     }

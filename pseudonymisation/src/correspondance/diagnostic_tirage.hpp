@@ -23,7 +23,15 @@ struct DiagnosticTirage {
   friend bool operator==(const DiagnosticTirage&, const DiagnosticTirage&) = default;
 };
 
-DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table);
+// Whether a fake name typed by the reviewer (its code in substituts_saisis)
+// counts for sounding like a real spelling. The typed name was checked when
+// it was typed: it may not be a real spelling, but it may sound like one.
+// The re-opening of a table must accept what the review accepted, so it does
+// not count those sounds; a typed name equal to a real spelling still counts.
+enum class SonsDesSaisis : std::uint8_t { Comptes, Ignores };
+
+DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table,
+                                      SonsDesSaisis sons_des_saisis = SonsDesSaisis::Comptes);
 
 // The TirageImpossible refusal of an unsound draw; `reprise` when the table was re-opened.
 ErreurPseudonymisation refuser_tirage(const DiagnosticTirage& diagnostic, bool reprise);
