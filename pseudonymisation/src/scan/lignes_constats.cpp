@@ -4,12 +4,10 @@
 #include <cassert>
 
 #include "contexte/phrase.hpp"
-#include "ingestion/empreinte.hpp"
 #include "unicode/utf8.hpp"
+#include "verdicts_manuels/empreinte_contexte.hpp"
 
 namespace pseudonymisation {
-
-namespace {
 
 std::string codes_joints(const std::vector<std::string>& codes) {
   std::string joints;
@@ -19,8 +17,6 @@ std::string codes_joints(const std::vector<std::string>& codes) {
   }
   return joints;
 }
-
-}  // namespace
 
 std::pair<std::string, std::string> contexte_du_constat(std::u32string_view caracteres,
                                                         const Constat& constat) {
@@ -37,7 +33,7 @@ LigneConstat ligne_de_constat(const Constat& constat, std::u32string_view caract
   ligne.nb_caracteres = constat.nb_caracteres;
   ligne.code = codes_joints(constat.codes);
   std::tie(ligne.surface, ligne.contexte) = contexte_du_constat(caracteres, constat);
-  ligne.empreinte_contexte = empreinte_hex(ligne.contexte).substr(0, 16);
+  ligne.empreinte_contexte = empreinte_contexte(ligne.contexte);
   if (est_constat_de_motif(constat.type_constat))
     ligne.raison_non_arbitrable = std::string(EXPLICATION_MOTIF);
   ligne.variante = constat.variante;

@@ -31,6 +31,9 @@ struct LigneConstat {
   friend bool operator==(const LigneConstat&, const LigneConstat&) = default;
 };
 
+// A finding's codes joined by "+", as rows and verdicts name them: P1, P1+O2.
+std::string codes_joints(const std::vector<std::string>& codes);
+
 // The surface (clipped to the text) and the sentence around the finding.
 std::pair<std::string, std::string> contexte_du_constat(std::u32string_view caracteres,
                                                         const Constat& constat);
