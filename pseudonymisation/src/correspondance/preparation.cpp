@@ -33,7 +33,10 @@ std::vector<std::vector<std::string>> retirer_formes_contestees(TableCorresponda
     }
   }
   std::vector<std::vector<std::string>> groupes;
-  for (const auto& [n, porteurs] : par_forme) {
+  // Named references, not a structured binding: clang 14 cannot capture a binding in a lambda.
+  for (const auto& paire : par_forme) {
+    const std::string& n = paire.first;
+    const std::vector<std::size_t>& porteurs = paire.second;
     if (porteurs.size() < 2) continue;
     // Persons known by their shared family name all keep it. The keys are
     // taken on the entries as they stand now, after earlier removals.
