@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commun/juge_scripte.hpp"
+#include "outils/juge_scripte.hpp"
 #include "remplacement/codes_reserves.hpp"
 
 namespace pseudonymisation {

@@ -6,7 +6,6 @@
 #include <array>
 #include <filesystem>
 
-#include "commun/stockage_memoire.hpp"
 #include "correspondance/attestation.hpp"
 #include "correspondance/attribution.hpp"
 #include "correspondance/chiffrement.hpp"
@@ -14,6 +13,7 @@
 #include "correspondance/reprise.hpp"
 #include "modele/operations.hpp"
 #include "outils/processus_fils.hpp"
+#include "outils/stockage_memoire.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commun/juge_scripte.hpp"
 #include "modele/operations.hpp"
+#include "outils/juge_scripte.hpp"
 #include "scan/refus_arbitrage.hpp"
 #include "scan/segment_exclu.hpp"
 
