@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gazetteer/recherche.hpp"
+#include "gazetteer/similarite.hpp"
 #include "reference_recherche.hpp"
 
 namespace pseudonymisation {
@@ -209,6 +210,27 @@ bool identiques(const std::optional<Appariement>& a, const std::optional<Apparie
   return a->code == b->code && a->codes_candidats == b->codes_candidats && a->score == b->score &&
          a->ambigu == b->ambigu && a->douteuse == b->douteuse && a->methode == b->methode &&
          a->regle == b->regle;
+}
+
+// Random strings over a small alphabet, so that they share characters, with
+// accents now and then and lengths on both sides of a machine word.
+TEST(ProprieteApproche, MesuresIdentiquesALaReference) {
+  constexpr std::array<std::string_view, 9> lettres = {"a", "b", "c", "d", "e", " ", "2", "é", "G"};
+  Tirage t(7);
+  const auto chaine = [&] {
+    std::string s;
+    const std::size_t longueur = t.une_fois_sur(10) ? 60 + t.sous(20) : t.sous(14);
+    for (std::size_t i = 0; i < longueur; ++i)
+      s += t.une_fois_sur(12) ? t.parmi(lettres) : t.parmi(lettres).substr(0, 1);
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string a = chaine();
+    std::string b = t.une_fois_sur(3) ? une_retouche(t, a) : chaine();
+    ASSERT_EQ(distance_levenshtein(a, b), reference::distance_levenshtein(a, b))
+        << "«" << a << "» «" << b << "»";
+    ASSERT_EQ(jaro_winkler(a, b), reference::jaro_winkler(a, b)) << "«" << a << "» «" << b << "»";
+  }
 }
 
 TEST(ProprieteApproche, MemesReponsesQueLaReference) {

@@ -15,9 +15,6 @@
 
 namespace pseudonymisation::reference {
 
-namespace {
-
-// The two measures on code points, written the obvious way.
 double jaro_winkler(const std::string& sa, const std::string& sb) {
   const std::u32string a = unicode::en_points(sa);
   const std::u32string b = unicode::en_points(sb);
@@ -76,6 +73,8 @@ std::uint64_t distance_levenshtein(const std::string& sa, const std::string& sb)
   }
   return precedente[b.size()];
 }
+
+namespace {
 
 double similarite(const FormeIndexee& c, const FormeIndexee& r) {
   return std::max(jaro_winkler(c.forme, r.forme), jaro_winkler(c.mots_tries, r.mots_tries));
