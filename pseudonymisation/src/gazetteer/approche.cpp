@@ -87,15 +87,15 @@ struct DistanceDesCles {
 
 std::optional<DistanceDesCles> distance_des_cles(const FormeIndexee& c, const FormeIndexee& r) {
   std::optional<DistanceDesCles> meilleure;
-  const std::pair<const std::string*, const std::string*> paires[] = {
-      {&c.cle_collee, &r.cle_collee}, {&c.cle_sans_particules, &r.cle_sans_particules}};
-  for (const auto& [cle_c, cle_r] : paires) {
-    if (cle_c->empty() || cle_r->empty()) continue;
-    const std::uint64_t d = distance_levenshtein(*cle_c, *cle_r);
-    if (meilleure && d >= meilleure->d) continue;
-    meilleure = DistanceDesCles{
-        d, std::max(unicode::nombre_de_caracteres(*cle_c), unicode::nombre_de_caracteres(*cle_r))};
-  }
+  const auto paire = [&](const std::string& cle_c, std::uint64_t longueur_c, const std::string& cle_r,
+                         std::uint64_t longueur_r) {
+    if (cle_c.empty() || cle_r.empty()) return;
+    const std::uint64_t d = distance_levenshtein(cle_c, cle_r);
+    if (!meilleure || d < meilleure->d) meilleure = DistanceDesCles{d, std::max(longueur_c, longueur_r)};
+  };
+  paire(c.cle_collee, c.longueur_cle_collee, r.cle_collee, r.longueur_cle_collee);
+  paire(c.cle_sans_particules, c.longueur_cle_sans_particules, r.cle_sans_particules,
+        r.longueur_cle_sans_particules);
   return meilleure;
 }
 

@@ -16,12 +16,6 @@ std::size_t classe(char32_t c) {
   return 30 + static_cast<std::size_t>(c % 2);
 }
 
-std::uint32_t communs(const Histogramme& a, const Histogramme& b) {
-  std::uint32_t n = 0;
-  for (std::size_t k = 0; k < a.classes.size(); ++k) n += std::min(a.classes[k], b.classes[k]);
-  return n;
-}
-
 // Above the rounding of the measure's own arithmetic, far below any
 // difference between two thresholds.
 constexpr double marge = 1e-9;
@@ -45,19 +39,13 @@ double borne_jaro_winkler(const Histogramme& a, const Histogramme& b, std::size_
   if (a.caracteres == 0 || b.caracteres == 0) return 0.0;
   // Matched characters are equal characters, each used once on either side:
   // Jaro with no transposition and every common character matched.
-  const double m = static_cast<double>(communs(a, b));
+  const double m = static_cast<double>(communs(a.classes, b.classes));
   const double jaro =
       (1.0 + m / static_cast<double>(a.caracteres) + m / static_cast<double>(b.caracteres)) / 3.0 + marge;
   // The prefix boost applies only above 0.7, and to at most four characters.
   if (jaro <= 0.7) return jaro;
   const double p = static_cast<double>(std::min<std::size_t>(prefixe_commun, 4));
   return jaro + (1.0 - jaro) * p * 0.1 + marge;
-}
-
-std::uint64_t borne_levenshtein(const Histogramme& a, const Histogramme& b) {
-  const std::uint32_t longueur = std::max(a.caracteres, b.caracteres);
-  if (!a.borne || !b.borne) return longueur - std::min(a.caracteres, b.caracteres);
-  return longueur - communs(a, b);
 }
 
 }  // namespace pseudonymisation

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,8 +27,23 @@ Histogramme histogramme(std::string_view texte);
 // bytes (at least the one in characters). 1.0 when either histogram is unusable.
 double borne_jaro_winkler(const Histogramme& a, const Histogramme& b, std::size_t prefixe_commun);
 
-// A lower bound of `distance_levenshtein` of two strings with these histograms:
-// every character beyond those they have in common costs one edit.
-std::uint64_t borne_levenshtein(const Histogramme& a, const Histogramme& b);
+// How many characters two strings with these classes can have in common.
+// Inline and written as two plain loops over bytes, so that compilers turn it
+// into a few vector instructions: it runs for every spelling of a length window.
+inline std::uint32_t communs(const std::array<std::uint8_t, 32>& a, const std::array<std::uint8_t, 32>& b) {
+  std::array<std::uint8_t, 32> minimums;
+  for (std::size_t k = 0; k < minimums.size(); ++k) minimums[k] = a[k] < b[k] ? a[k] : b[k];
+  std::uint32_t n = 0;
+  for (const std::uint8_t m : minimums) n += m;
+  return n;
+}
+
+// A lower bound of `distance_levenshtein` of two strings of these lengths with
+// `communs` characters in common: every other character costs one edit.
+inline std::uint64_t borne_levenshtein(std::uint64_t longueur_a, std::uint64_t longueur_b,
+                                       std::uint64_t en_commun) {
+  const std::uint64_t longueur = longueur_a > longueur_b ? longueur_a : longueur_b;
+  return en_commun >= longueur ? 0 : longueur - en_commun;
+}
 
 }  // namespace pseudonymisation

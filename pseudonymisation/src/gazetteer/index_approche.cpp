@@ -9,10 +9,15 @@ namespace pseudonymisation {
 
 namespace {
 
-void deposer(std::vector<NumerosGraphies>& par_longueur, std::uint32_t longueur, std::uint32_t numero) {
-  if (longueur == 0) return;  // a pair with an empty key is left out of the distance rules
-  if (par_longueur.size() <= longueur) par_longueur.resize(longueur + 1);
-  par_longueur[longueur].push_back(numero);
+void deposer(std::vector<CelluleDeLongueur>& par_longueur, const std::string& cle, std::uint32_t numero) {
+  const Histogramme h = histogramme(cle);
+  if (h.caracteres == 0) return;  // a pair with an empty key is left out of the distance rules
+  if (par_longueur.size() <= h.caracteres) par_longueur.resize(h.caracteres + 1);
+  CelluleDeLongueur& cellule = par_longueur[h.caracteres];
+  cellule.numeros.push_back(numero);
+  std::array<std::uint8_t, 32> classes = h.classes;
+  if (!h.borne) classes.fill(255);
+  cellule.classes.push_back(classes);
 }
 
 // Numbers are filed in increasing order; a spelling may file the same key twice.
@@ -41,12 +46,14 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
       graphie.entite = static_cast<std::uint32_t>(e);
       graphie.record = static_cast<std::uint32_t>(k);
       graphie.caracteres = histogramme(r.forme);
-      graphie.cle_collee = histogramme(r.cle_collee);
-      graphie.cle_sans_particules = histogramme(r.cle_sans_particules);
       index.graphies.push_back(graphie);
 
-      deposer(index.par_longueur_cle_collee, graphie.cle_collee.caracteres, numero);
-      deposer(index.par_longueur_cle_sans_particules, graphie.cle_sans_particules.caracteres, numero);
+      deposer(index.par_longueur_cle_collee, r.cle_collee, numero);
+      if (r.cle_sans_particules == r.cle_collee) {
+        deposer(index.par_longueur_cle_commune, r.cle_collee, numero);
+      } else {
+        deposer(index.par_longueur_cle_sans_particules, r.cle_sans_particules, numero);
+      }
       for (const std::string& prefixe : r.prefixes) {
         if (prefixe.size() < r.forme_collee.size()) deposer(index.par_prefixe[prefixe], numero);
       }

@@ -4,6 +4,7 @@
 // Built once with the gazetteer, then only read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,13 +28,25 @@ struct GraphieApprochee {
 
 using NumerosGraphies = std::vector<std::uint32_t>;  // indices into `graphies`, increasing
 
+// The spellings whose key has one given length, with the classes of their
+// keys side by side so that the distance bound runs through them in one sweep.
+struct CelluleDeLongueur {
+  NumerosGraphies numeros;
+  // Parallel to `numeros`; every class at 255 for a key too long to count,
+  // which bounds the distance by the difference of lengths only.
+  std::vector<std::array<std::uint8_t, 32>> classes;
+};
+
 struct IndexApproche {
   // In increasing (entity, record) order; the rules examine them in this order.
   std::vector<GraphieApprochee> graphies;
-  // Numbers of spellings by the length in characters of each phonetic key (a
-  // spelling whose key is empty is in neither list of that key).
-  std::vector<NumerosGraphies> par_longueur_cle_collee;
-  std::vector<NumerosGraphies> par_longueur_cle_sans_particules;
+  // Numbers of spellings by the length in characters of their phonetic keys;
+  // a spelling whose key is empty is left out of the cells of that key. Most
+  // names have no particle and both keys equal: the particle-free key is filed
+  // apart only when it differs, and the spellings whose keys are equal once more.
+  std::vector<CelluleDeLongueur> par_longueur_cle_collee;
+  std::vector<CelluleDeLongueur> par_longueur_cle_sans_particules;  // those that differ
+  std::vector<CelluleDeLongueur> par_longueur_cle_commune;          // those that are equal
   // Every first-words prefix shorter than the whole run-together form.
   std::unordered_map<std::string, NumerosGraphies> par_prefixe;
   // The phonetic keys of the non-particle words, and the spellings that hold them.

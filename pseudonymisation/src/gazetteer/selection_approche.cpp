@@ -48,20 +48,24 @@ class FiltreSimilarite {
 std::uint64_t ecart(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
 
 // The distance rules: the key distance d of the pair that gives L must be at
-// most the limit of L, and d is at least what the keys' histograms allow; s
-// must reach the lower of the two rules' thresholds.
-void par_distance(const IndexApproche& index, Histogramme GraphieApprochee::*cle,
-                  const std::vector<NumerosGraphies>& par_longueur, const Histogramme& cle_candidat,
+// most the limit of L, and d is at least what the keys' classes allow; s must
+// reach the lower of the two rules' thresholds.
+void par_distance(const std::vector<CelluleDeLongueur>& par_longueur, const std::string& cle,
                   const ReglagesAppariement& reglages, double seuil, const FiltreSimilarite& filtre,
                   NumerosGraphies& retenues) {
-  const std::uint64_t longueur_candidat = cle_candidat.caracteres;
+  const Histogramme h = histogramme(cle);
+  const std::uint64_t longueur_candidat = h.caracteres;
   if (longueur_candidat == 0) return;  // a pair with an empty key is left out
   for (std::uint64_t longueur = 1; longueur < par_longueur.size(); ++longueur) {
     const auto limite = limite_des_distances(reglages, std::max(longueur, longueur_candidat));
     if (!limite || ecart(longueur, longueur_candidat) > *limite) continue;
-    for (std::uint32_t numero : par_longueur[longueur]) {
-      if (borne_levenshtein(cle_candidat, index.graphies[numero].*cle) > *limite) continue;
-      if (filtre.peut_atteindre(numero, seuil)) retenues.push_back(numero);
+    const CelluleDeLongueur& cellule = par_longueur[longueur];
+    for (std::size_t i = 0; i < cellule.numeros.size(); ++i) {
+      // A candidate key too long to count is bounded by the lengths alone.
+      const std::uint64_t en_commun =
+          h.borne ? communs(h.classes, cellule.classes[i]) : std::min(longueur, longueur_candidat);
+      if (borne_levenshtein(longueur_candidat, longueur, en_commun) > *limite) continue;
+      if (filtre.peut_atteindre(cellule.numeros[i], seuil)) retenues.push_back(cellule.numeros[i]);
     }
   }
 }
@@ -117,10 +121,15 @@ NumerosGraphies graphies_a_examiner(const IndexApproche& index, const ReglagesAp
   const FiltreSimilarite filtre(index, formes_indexees, candidat);
 
   if (const auto seuil = seuil_des_distances(reglages)) {
-    par_distance(index, &GraphieApprochee::cle_collee, index.par_longueur_cle_collee,
-                 histogramme(candidat.cle_collee), reglages, *seuil, filtre, retenues);
-    par_distance(index, &GraphieApprochee::cle_sans_particules, index.par_longueur_cle_sans_particules,
-                 histogramme(candidat.cle_sans_particules), reglages, *seuil, filtre, retenues);
+    par_distance(index.par_longueur_cle_collee, candidat.cle_collee, reglages, *seuil, filtre, retenues);
+    par_distance(index.par_longueur_cle_sans_particules, candidat.cle_sans_particules, reglages, *seuil,
+                 filtre, retenues);
+    // Where both keys of the record are equal and so are the candidate's, the
+    // particle-free pair is the run-together pair, examined above.
+    if (candidat.cle_sans_particules != candidat.cle_collee) {
+      par_distance(index.par_longueur_cle_commune, candidat.cle_sans_particules, reglages, *seuil, filtre,
+                   retenues);
+    }
   }
   // Prefix: the run-together candidate is one of the record's shorter prefixes.
   if (reglages.prefixe &&

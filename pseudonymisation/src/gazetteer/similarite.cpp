@@ -121,8 +121,9 @@ std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
 std::uint64_t levenshtein_par_bits(std::span<const char> motif, std::span<const char> texte) {
   const std::size_t m = motif.size();
   if (m == 0) return texte.size();
-  // One bit per position of the motif, for each ASCII character.
-  std::array<std::uint64_t, 128> positions{};
+  // One bit per position of the motif, for each ASCII character. Kept zero
+  // between calls: only the motif's own entries are set, then cleared.
+  thread_local std::array<std::uint64_t, 128> positions{};
   for (std::size_t i = 0; i < m; ++i)
     positions[static_cast<unsigned char>(motif[i])] |= std::uint64_t{1} << i;
   const std::uint64_t dernier = std::uint64_t{1} << (m - 1);
@@ -143,6 +144,7 @@ std::uint64_t levenshtein_par_bits(std::span<const char> motif, std::span<const 
     plus_v = moins_h | ~(x_v | plus_h);
     moins_v = plus_h & x_v;
   }
+  for (std::size_t i = 0; i < m; ++i) positions[static_cast<unsigned char>(motif[i])] = 0;
   return distance;
 }
 
