@@ -224,7 +224,8 @@ std::optional<Appariement> appariement_approche(const Gazetteer& gazetteer, cons
   // Excluded entities and records without `cle_suffisante` are not in the
   // index; the spellings left out by the selection give no rule.
   std::optional<Correspondance> meilleure;
-  for (std::uint32_t numero : graphies_a_examiner(index, reglages, gazetteer.formes_indexees, candidat)) {
+  for (const auto [numero, possibles] :
+       graphies_a_examiner(index, reglages, gazetteer.formes_indexees, candidat)) {
     const GraphieApprochee& graphie = index.graphies[numero];
     if (meilleure && meilleure->entite != graphie.entite) {
       correspondances.push_back(*meilleure);
@@ -232,11 +233,17 @@ std::optional<Appariement> appariement_approche(const Gazetteer& gazetteer, cons
     }
     const FormeIndexee& r = gazetteer.formes_indexees[graphie.entite][graphie.record];
     SimilariteDifferee s(candidat, r);
-    std::optional<Approche> regle =
-        regle_de_distance(reglages, r, s, distance_des_cles(candidat, r), reduits);
-    if (!regle && regle_prefixe(reglages, candidat, r, s)) regle = Approche::Prefixe;
-    if (!regle && regle_couverture(reglages, candidat, r, s)) regle = Approche::Couverture;
-    if (!regle && regle_sous_forme(reglages, candidat, r)) regle = Approche::SousForme;
+    // A rule the selection ruled out would not hold: it is not tried.
+    const auto possible = [possibles = possibles](std::uint8_t regle) { return (possibles & regle) != 0; };
+    std::optional<Approche> regle;
+    if (possible(regles_possibles::distances))
+      regle = regle_de_distance(reglages, r, s, distance_des_cles(candidat, r), reduits);
+    if (!regle && possible(regles_possibles::prefixe) && regle_prefixe(reglages, candidat, r, s))
+      regle = Approche::Prefixe;
+    if (!regle && possible(regles_possibles::couverture) && regle_couverture(reglages, candidat, r, s))
+      regle = Approche::Couverture;
+    if (!regle && possible(regles_possibles::sous_forme) && regle_sous_forme(reglages, candidat, r))
+      regle = Approche::SousForme;
     if (regle && (!meilleure || s() > meilleure->s)) meilleure = Correspondance{graphie.entite, s(), *regle};
   }
   if (meilleure) correspondances.push_back(*meilleure);

@@ -88,7 +88,7 @@ bool remplacer_partout(std::string& texte, std::string_view motif, std::string_v
   return true;
 }
 
-// The pairs of adjacent bytes of a text, folded onto 64 x 64 bits: a motif
+// The pairs of adjacent bytes of a text, folded onto 32 x 32 bits: a motif
 // whose first two bytes are not among them cannot occur (two pairs sharing a
 // bit only make a search run for nothing).
 class PairesPresentes {
@@ -101,9 +101,9 @@ class PairesPresentes {
   }
 
  private:
-  static std::size_t indice(char c) { return static_cast<unsigned char>(c) & 63U; }
-  static std::uint64_t bit(char c) { return std::uint64_t{1} << indice(c); }
-  std::array<std::uint64_t, 64> bits_{};
+  static std::size_t indice(char c) { return static_cast<unsigned char>(c) & 31U; }
+  static std::uint32_t bit(char c) { return std::uint32_t{1} << indice(c); }
+  std::array<std::uint32_t, 32> bits_{};
 };
 
 // Each rule in turn, as if every one searched the whole text: the pairs are

@@ -52,7 +52,7 @@ std::uint64_t ecart(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b
 // reach the lower of the two rules' thresholds.
 void par_distance(const std::vector<CelluleDeLongueur>& par_longueur, const std::string& cle,
                   const ReglagesAppariement& reglages, double seuil, const FiltreSimilarite& filtre,
-                  NumerosGraphies& retenues) {
+                  std::vector<GraphieAExaminer>& retenues) {
   const Histogramme h = histogramme(cle);
   const std::uint64_t longueur_candidat = h.caracteres;
   if (longueur_candidat == 0) return;  // a pair with an empty key is left out
@@ -65,7 +65,8 @@ void par_distance(const std::vector<CelluleDeLongueur>& par_longueur, const std:
       const std::uint64_t en_commun =
           h.borne ? communs(h.classes, cellule.classes[i]) : std::min(longueur, longueur_candidat);
       if (borne_levenshtein(longueur_candidat, longueur, en_commun) > *limite) continue;
-      if (filtre.peut_atteindre(cellule.numeros[i], seuil)) retenues.push_back(cellule.numeros[i]);
+      if (filtre.peut_atteindre(cellule.numeros[i], seuil))
+        retenues.push_back({cellule.numeros[i], regles_possibles::distances});
     }
   }
 }
@@ -75,8 +76,11 @@ void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
 }
 
 template <class Index>
-void ajouter_sous(const Index& index, const std::string& cle, NumerosGraphies& retenues) {
-  if (const auto trouve = index.find(cle); trouve != index.end()) ajouter(trouve->second, retenues);
+void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regles,
+                  std::vector<GraphieAExaminer>& retenues) {
+  const auto trouve = index.find(cle);
+  if (trouve == index.end()) return;
+  for (std::uint32_t numero : trouve->second) retenues.push_back({numero, regles});
 }
 
 // The spellings holding a non-particle word whose key is at most one edit
@@ -93,14 +97,16 @@ NumerosGraphies par_mot_voisin(const IndexApproche& index, const std::string& cl
 // Coverage: the first and the last word of the candidate must each match some
 // non-particle word of the record, and s must reach the coverage threshold.
 void par_couverture(const IndexApproche& index, const ReglagesAppariement& reglages,
-                    const FormeIndexee& candidat, const FiltreSimilarite& filtre, NumerosGraphies& retenues) {
+                    const FormeIndexee& candidat, const FiltreSimilarite& filtre,
+                    std::vector<GraphieAExaminer>& retenues) {
   const NumerosGraphies premier = par_mot_voisin(index, candidat.cles_des_mots.front());
   const NumerosGraphies dernier = par_mot_voisin(index, candidat.cles_des_mots.back());
   NumerosGraphies les_deux;
   std::set_intersection(premier.begin(), premier.end(), dernier.begin(), dernier.end(),
                         std::back_inserter(les_deux));
   for (std::uint32_t numero : les_deux) {
-    if (filtre.peut_atteindre(numero, reglages.seuil_distance_courte)) retenues.push_back(numero);
+    if (filtre.peut_atteindre(numero, reglages.seuil_distance_courte))
+      retenues.push_back({numero, regles_possibles::couverture});
   }
 }
 
@@ -114,10 +120,10 @@ std::optional<double> seuil_des_distances(const ReglagesAppariement& reglages) {
 
 }  // namespace
 
-NumerosGraphies graphies_a_examiner(const IndexApproche& index, const ReglagesAppariement& reglages,
-                                    const std::vector<std::vector<FormeIndexee>>& formes_indexees,
-                                    const FormeIndexee& candidat) {
-  NumerosGraphies retenues;
+std::vector<GraphieAExaminer> graphies_a_examiner(
+    const IndexApproche& index, const ReglagesAppariement& reglages,
+    const std::vector<std::vector<FormeIndexee>>& formes_indexees, const FormeIndexee& candidat) {
+  std::vector<GraphieAExaminer> retenues;
   const FiltreSimilarite filtre(index, formes_indexees, candidat);
 
   if (const auto seuil = seuil_des_distances(reglages)) {
@@ -134,7 +140,7 @@ NumerosGraphies graphies_a_examiner(const IndexApproche& index, const ReglagesAp
   // Prefix: the run-together candidate is one of the record's shorter prefixes.
   if (reglages.prefixe &&
       unicode::nombre_de_caracteres(candidat.forme_collee) >= reglages.longueur_min_prefixe) {
-    ajouter_sous(index.par_prefixe, candidat.forme_collee, retenues);
+    ajouter_sous(index.par_prefixe, candidat.forme_collee, regles_possibles::prefixe, retenues);
   }
   if (reglages.couverture && candidat.mots.size() >= 2)
     par_couverture(index, reglages, candidat, filtre, retenues);
@@ -142,12 +148,21 @@ NumerosGraphies graphies_a_examiner(const IndexApproche& index, const ReglagesAp
   // at least two non-particle words.
   if (reglages.sous_forme && candidat.mots.size() == 1 && n_est_pas_particule(candidat.mots.front()) &&
       unicode::nombre_de_caracteres(candidat.mots.front()) >= 3) {
-    ajouter_sous(index.par_cle_de_mot_d_un_nom, candidat.cle_collee, retenues);
+    ajouter_sous(index.par_cle_de_mot_d_un_nom, candidat.cle_collee, regles_possibles::sous_forme, retenues);
   }
 
-  std::sort(retenues.begin(), retenues.end());
-  retenues.erase(std::unique(retenues.begin(), retenues.end()), retenues.end());
-  return retenues;
+  // One entry per spelling, with every rule it was kept for.
+  std::sort(retenues.begin(), retenues.end(),
+            [](const GraphieAExaminer& a, const GraphieAExaminer& b) { return a.numero < b.numero; });
+  std::vector<GraphieAExaminer> uniques;
+  for (const GraphieAExaminer& g : retenues) {
+    if (!uniques.empty() && uniques.back().numero == g.numero) {
+      uniques.back().regles |= g.regles;
+    } else {
+      uniques.push_back(g);
+    }
+  }
+  return uniques;
 }
 
 }  // namespace pseudonymisation
