@@ -12,8 +12,9 @@
 namespace pseudonymisation {
 
 // Characters counted by class: one class per ASCII letter, the space, one per
-// digit that phonetic keys use for nasal sounds, and two for everything else. Merging characters into one
-// class can only raise the count of characters two strings have in common.
+// digit that phonetic keys use for nasal sounds, and two for everything else.
+// Merging characters into one class can only raise the count of characters
+// two strings have in common, so every bound drawn from classes stays a bound.
 struct Histogramme {
   std::array<std::uint8_t, 32> classes{};
   std::uint32_t caracteres = 0;
