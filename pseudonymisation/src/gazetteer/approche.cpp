@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gazetteer/limites.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "gazetteer/selection_approche.hpp"
 #include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 
@@ -24,23 +26,39 @@ struct CandidatReduit {
   std::string cle_sans_particules;
 };
 
-// A particle in the middle of the candidate is never left out alone.
-std::vector<CandidatReduit> candidats_reduits(const FormeIndexee& c) {
-  std::vector<CandidatReduit> reduits;
-  if (c.mots.size() < 2) return reduits;
-  for (std::size_t p = 0; p < c.mots.size(); ++p) {
-    if (!n_est_pas_particule(c.mots, p)) continue;
-    std::string reste;
-    for (std::size_t k = 0; k < c.mots.size(); ++k) {
-      if (k == p) continue;
-      if (!reste.empty()) reste += ' ';
-      reste += c.mots[k];
+// A particle in the middle of the candidate is never left out alone. Built
+// only once a distance rule holds, which few records reach.
+class CandidatsReduits {
+ public:
+  explicit CandidatsReduits(const FormeIndexee& candidat) : c_(candidat) {}
+  const std::vector<CandidatReduit>& operator()() {
+    if (!calcules_) {
+      calculer();
+      calcules_ = true;
     }
-    const FormesSansParticules formes = mots_sans_particules(reste);
-    reduits.push_back({cle_phonetique(formes.forme_collee), cle_phonetique(formes.forme_sans_particules)});
+    return reduits_;
   }
-  return reduits;
-}
+
+ private:
+  void calculer() {
+    if (c_.mots.size() < 2) return;
+    for (std::size_t p = 0; p < c_.mots.size(); ++p) {
+      if (!n_est_pas_particule(c_.mots, p)) continue;
+      std::string reste;
+      for (std::size_t k = 0; k < c_.mots.size(); ++k) {
+        if (k == p) continue;
+        if (!reste.empty()) reste += ' ';
+        reste += c_.mots[k];
+      }
+      const FormesSansParticules formes = mots_sans_particules(reste);
+      reduits_.push_back({cle_phonetique(formes.forme_collee), cle_phonetique(formes.forme_sans_particules)});
+    }
+  }
+
+  const FormeIndexee& c_;
+  std::vector<CandidatReduit> reduits_;
+  bool calcules_ = false;
+};
 
 // s(c, r), computed at the first rule that needs it: most records of a large
 // table fail a cheaper condition first, and this is the costly part.
@@ -69,30 +87,16 @@ struct DistanceDesCles {
 
 std::optional<DistanceDesCles> distance_des_cles(const FormeIndexee& c, const FormeIndexee& r) {
   std::optional<DistanceDesCles> meilleure;
-  const std::pair<const std::string*, const std::string*> paires[] = {
-      {&c.cle_collee, &r.cle_collee}, {&c.cle_sans_particules, &r.cle_sans_particules}};
-  for (const auto& [cle_c, cle_r] : paires) {
-    if (cle_c->empty() || cle_r->empty()) continue;
-    const std::uint64_t d = distance_levenshtein(*cle_c, *cle_r);
-    if (meilleure && d >= meilleure->d) continue;
-    meilleure = DistanceDesCles{
-        d, std::max(unicode::nombre_de_caracteres(*cle_c), unicode::nombre_de_caracteres(*cle_r))};
-  }
+  const auto paire = [&](const std::string& cle_c, std::uint64_t longueur_c, const std::string& cle_r,
+                         std::uint64_t longueur_r) {
+    if (cle_c.empty() || cle_r.empty()) return;
+    const std::uint64_t d = distance_levenshtein(cle_c, cle_r);
+    if (!meilleure || d < meilleure->d) meilleure = DistanceDesCles{d, std::max(longueur_c, longueur_r)};
+  };
+  paire(c.cle_collee, c.longueur_cle_collee, r.cle_collee, r.longueur_cle_collee);
+  paire(c.cle_sans_particules, c.longueur_cle_sans_particules, r.cle_sans_particules,
+        r.longueur_cle_sans_particules);
   return meilleure;
-}
-
-std::size_t tranche(std::uint64_t longueur) {
-  if (longueur <= 3) return 0;
-  if (longueur <= 5) return 1;
-  if (longueur <= 9) return 2;
-  return 3;
-}
-
-std::optional<std::uint64_t> limite_moyenne(const LimitesDistance& limites, std::uint64_t longueur) {
-  if (std::holds_alternative<MoitieDeLaLongueur>(limites)) return longueur - longueur / 2;
-  if (const auto* par_tranche = std::get_if<ParTranche>(&limites))
-    return par_tranche->limites[tranche(longueur)];
-  return std::nullopt;
 }
 
 bool reduit_au_moins_aussi_proche(const std::vector<CandidatReduit>& reduits, const FormeIndexee& r,
@@ -113,9 +117,9 @@ bool reduit_au_moins_aussi_proche(const std::vector<CandidatReduit>& reduits, co
 std::optional<Approche> regle_de_distance(const ReglagesAppariement& reglages, const FormeIndexee& r,
                                           SimilariteDifferee& s,
                                           const std::optional<DistanceDesCles>& distance,
-                                          const std::vector<CandidatReduit>& reduits) {
+                                          CandidatsReduits& reduits) {
   if (!distance) return std::nullopt;
-  const bool courte = reglages.distance_courte && distance->d <= tranche(distance->longueur) &&
+  const bool courte = reglages.distance_courte && distance->d <= limite_courte(distance->longueur) &&
                       s() >= reglages.seuil_distance_courte;
   bool moyenne = false;
   if (reglages.distance_moyenne) {
@@ -127,7 +131,7 @@ std::optional<Approche> regle_de_distance(const ReglagesAppariement& reglages, c
   if (!courte && !moyenne) return std::nullopt;
   // Leaving a word out must not do as well: «Jean Dupont Martin» is not a
   // spelling of «Jean Dupont».
-  if (reduit_au_moins_aussi_proche(reduits, r, distance->d)) return std::nullopt;
+  if (reduit_au_moins_aussi_proche(reduits(), r, distance->d)) return std::nullopt;
   return courte ? Approche::DistanceCourte : Approche::DistanceMoyenne;
 }
 
@@ -143,25 +147,26 @@ bool regle_prefixe(const ReglagesAppariement& reglages, const FormeIndexee& c, c
 bool regle_couverture(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r,
                       SimilariteDifferee& s) {
   if (!reglages.couverture || c.mots.size() < 2) return false;
-  std::vector<std::pair<std::string, std::string>> paires;
-  for (std::size_t k = 0; k < r.mots.size(); ++k) {
-    if (n_est_pas_particule(r.mots[k])) paires.emplace_back(r.mots[k], r.cles_des_mots[k]);
-  }
-  if (paires.empty()) return false;
+  // P: the record's non-particle words with their keys.
+  const auto dans_p = [&](std::size_t k) { return n_est_pas_particule(r.mots[k]); };
   const double seuil = reglages.seuil_couverture;
-  for (const auto& [x, k] : paires) {
+  const auto correspond = [&](std::size_t i, std::size_t k) {
+    return mot_correspond(c.mots[i], c.cles_des_mots[i], r.mots[k], r.cles_des_mots[k], seuil);
+  };
+  bool p_vide = true;
+  for (std::size_t k = 0; k < r.mots.size(); ++k) {
+    if (!dans_p(k)) continue;
+    p_vide = false;
     bool couverte = false;
-    for (std::size_t i = 0; i < c.mots.size() && !couverte; ++i) {
-      couverte = mot_correspond(c.mots[i], c.cles_des_mots[i], x, k, seuil);
-    }
+    for (std::size_t i = 0; i < c.mots.size() && !couverte; ++i) couverte = correspond(i, k);
     if (!couverte) return false;
   }
+  if (p_vide) return false;
   for (std::size_t i = 0; i < c.mots.size(); ++i) {
     if (!n_est_pas_particule(c.mots, i)) continue;
-    const bool correspond = std::any_of(paires.begin(), paires.end(), [&](const auto& paire) {
-      return mot_correspond(c.mots[i], c.cles_des_mots[i], paire.first, paire.second, seuil);
-    });
-    if (!correspond) return false;
+    bool couvert = false;
+    for (std::size_t k = 0; k < r.mots.size() && !couvert; ++k) couvert = dans_p(k) && correspond(i, k);
+    if (!couvert) return false;
   }
   return s() >= reglages.seuil_distance_courte;
 }
@@ -212,24 +217,36 @@ bool similarite_mot(const std::vector<std::pair<std::string, std::string>>& pair
 
 std::optional<Appariement> appariement_approche(const Gazetteer& gazetteer, const FormeIndexee& candidat) {
   const ReglagesAppariement& reglages = gazetteer.reglages;
-  const std::vector<CandidatReduit> reduits = candidats_reduits(candidat);
+  const IndexApproche& index = gazetteer.index_approche;
+  CandidatsReduits reduits(candidat);
   std::vector<Correspondance> correspondances;
 
-  for (std::size_t e = 0; e < gazetteer.entrees.size(); ++e) {
-    if (gazetteer.codes_exclus.contains(gazetteer.entrees[e].code)) continue;
-    std::optional<Correspondance> meilleure;
-    for (const FormeIndexee& r : gazetteer.formes_indexees[e]) {
-      if (!r.cle_suffisante) continue;
-      SimilariteDifferee s(candidat, r);
-      std::optional<Approche> regle =
-          regle_de_distance(reglages, r, s, distance_des_cles(candidat, r), reduits);
-      if (!regle && regle_prefixe(reglages, candidat, r, s)) regle = Approche::Prefixe;
-      if (!regle && regle_couverture(reglages, candidat, r, s)) regle = Approche::Couverture;
-      if (!regle && regle_sous_forme(reglages, candidat, r)) regle = Approche::SousForme;
-      if (regle && (!meilleure || s() > meilleure->s)) meilleure = Correspondance{e, s(), *regle};
+  // Excluded entities and records without `cle_suffisante` are not in the
+  // index; the spellings left out by the selection give no rule.
+  std::optional<Correspondance> meilleure;
+  for (const auto [numero, possibles] :
+       graphies_a_examiner(index, reglages, gazetteer.formes_indexees, candidat)) {
+    const GraphieApprochee& graphie = index.graphies[numero];
+    if (meilleure && meilleure->entite != graphie.entite) {
+      correspondances.push_back(*meilleure);
+      meilleure.reset();
     }
-    if (meilleure) correspondances.push_back(*meilleure);
+    const FormeIndexee& r = gazetteer.formes_indexees[graphie.entite][graphie.record];
+    SimilariteDifferee s(candidat, r);
+    // A rule the selection ruled out would not hold: it is not tried.
+    const auto possible = [possibles = possibles](std::uint8_t regle) { return (possibles & regle) != 0; };
+    std::optional<Approche> regle;
+    if (possible(regles_possibles::distances))
+      regle = regle_de_distance(reglages, r, s, distance_des_cles(candidat, r), reduits);
+    if (!regle && possible(regles_possibles::prefixe) && regle_prefixe(reglages, candidat, r, s))
+      regle = Approche::Prefixe;
+    if (!regle && possible(regles_possibles::couverture) && regle_couverture(reglages, candidat, r, s))
+      regle = Approche::Couverture;
+    if (!regle && possible(regles_possibles::sous_forme) && regle_sous_forme(reglages, candidat, r))
+      regle = Approche::SousForme;
+    if (regle && (!meilleure || s() > meilleure->s)) meilleure = Correspondance{graphie.entite, s(), *regle};
   }
+  if (meilleure) correspondances.push_back(*meilleure);
   if (correspondances.empty()) return std::nullopt;
 
   Correspondance choisie = correspondances.front();

@@ -59,8 +59,9 @@ FormeIndexee indexer_forme(std::string forme, const ReglagesAppariement& reglage
     prefixe += mot;
     r.prefixes.push_back(prefixe);
   }
-  const std::size_t plus_courte = std::min(unicode::nombre_de_caracteres(r.cle_collee),
-                                           unicode::nombre_de_caracteres(r.cle_sans_particules));
+  r.longueur_cle_collee = unicode::nombre_de_caracteres(r.cle_collee);
+  r.longueur_cle_sans_particules = unicode::nombre_de_caracteres(r.cle_sans_particules);
+  const std::uint64_t plus_courte = std::min(r.longueur_cle_collee, r.longueur_cle_sans_particules);
   r.cle_suffisante = plus_courte >= reglages.longueur_min_cle;
   return r;
 }

@@ -2,6 +2,7 @@
 // computed once so that no key is recomputed at look-up time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct FormeIndexee {
   std::vector<std::string> prefixes;
   // The shorter of the two keys is long enough for loose matching.
   bool cle_suffisante = false;
+  // Characters of `cle_collee` and `cle_sans_particules`, which the distance rules compare.
+  std::uint64_t longueur_cle_collee = 0;
+  std::uint64_t longueur_cle_sans_particules = 0;
 };
 
 // `forme` is a comparison form (already normalised).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/index_approche.hpp"
 #include "gazetteer/reglages.hpp"
 #include "gazetteer/voisinage.hpp"
 #include "modele/table.hpp"
@@ -64,6 +65,9 @@ struct Gazetteer {
   std::set<std::string, std::less<>> mots_grammaticaux;
   // Entities skipped by the phonetic and approximate look-ups.
   std::set<std::string, std::less<>> codes_exclus;
+  // The spellings of the approximate matching filed by rule, entities of
+  // `codes_exclus` and records without `cle_suffisante` left out.
+  IndexApproche index_approche;
 };
 
 Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesAppariement reglages,

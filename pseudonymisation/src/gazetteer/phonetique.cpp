@@ -1,6 +1,7 @@
 #include "gazetteer/phonetique.hpp"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace pseudonymisation {
@@ -70,9 +71,10 @@ std::size_t chercher_motif(std::string_view texte, std::string_view motif, std::
 
 // Every occurrence, left to right, without overlap and without rescanning
 // what was inserted.
-void remplacer_partout(std::string& texte, std::string_view motif, std::string_view par) {
+// Returns whether anything was replaced.
+bool remplacer_partout(std::string& texte, std::string_view motif, std::string_view par) {
   std::size_t trouve = chercher_motif(texte, motif, 0);
-  if (trouve == std::string_view::npos) return;
+  if (trouve == std::string_view::npos) return false;
   std::string sortie;
   sortie.reserve(texte.size() + par.size());
   std::size_t debut = 0;
@@ -83,6 +85,35 @@ void remplacer_partout(std::string& texte, std::string_view motif, std::string_v
   }
   sortie.append(texte, debut);
   texte = std::move(sortie);
+  return true;
+}
+
+// The pairs of adjacent bytes of a text, folded onto 32 x 32 bits: a motif
+// whose first two bytes are not among them cannot occur (two pairs sharing a
+// bit only make a search run for nothing).
+class PairesPresentes {
+ public:
+  explicit PairesPresentes(std::string_view texte) {
+    for (std::size_t i = 0; i + 1 < texte.size(); ++i) bits_[indice(texte[i])] |= bit(texte[i + 1]);
+  }
+  bool peut_contenir(std::string_view motif) const {
+    return motif.size() < 2 || (bits_[indice(motif[0])] & bit(motif[1])) != 0;
+  }
+
+ private:
+  static std::size_t indice(char c) { return static_cast<unsigned char>(c) & 31U; }
+  static std::uint32_t bit(char c) { return std::uint32_t{1} << indice(c); }
+  std::array<std::uint32_t, 32> bits_{};
+};
+
+// Each rule in turn, as if every one searched the whole text: the pairs are
+// taken again only after a rule has changed it.
+template <std::size_t N>
+void appliquer_regles(std::string& texte, const std::array<Regle, N>& regles) {
+  PairesPresentes paires(texte);
+  for (const auto& [motif, par] : regles) {
+    if (paires.peut_contenir(motif) && remplacer_partout(texte, motif, par)) paires = PairesPresentes(texte);
+  }
 }
 
 bool empeche_la_nasale(char c) {
@@ -170,9 +201,9 @@ std::string cle_phonetique(std::string_view mot) {
   }
   if (cle.empty()) return cle;
 
-  for (const auto& [motif, par] : regles_consonnes) remplacer_partout(cle, motif, par);
+  appliquer_regles(cle, regles_consonnes);
   cle = voyelles_nasales(cle);
-  for (const auto& [motif, par] : regles_groupes) remplacer_partout(cle, motif, par);
+  appliquer_regles(cle, regles_groupes);
   cle = lettre_par_lettre(cle);
 
   if (cle.size() >= 2 && cle.ends_with("er")) cle.pop_back();

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unicode/utf8.hpp"
@@ -114,6 +115,45 @@ std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
   return ligne[b.size()];
 }
 
+// Myers' bit-parallel edit distance (Hyyro's formulation): one machine word
+// holds a whole column of the table for a pattern of at most 64 characters,
+// so the cost is one pass over the other string. Same distance as the table.
+std::uint64_t levenshtein_par_bits(std::span<const char> motif, std::span<const char> texte) {
+  const std::size_t m = motif.size();
+  if (m == 0) return texte.size();
+  // One bit per position of the motif, for each ASCII character. Kept zero
+  // between calls: only the motif's own entries are set, then cleared.
+  thread_local std::array<std::uint64_t, 128> positions{};
+  for (std::size_t i = 0; i < m; ++i)
+    positions[static_cast<unsigned char>(motif[i])] |= std::uint64_t{1} << i;
+  const std::uint64_t dernier = std::uint64_t{1} << (m - 1);
+  std::uint64_t plus_v = ~std::uint64_t{0};
+  std::uint64_t moins_v = 0;
+  std::uint64_t distance = m;
+  for (const char c : texte) {
+    const std::uint64_t egal = positions[static_cast<unsigned char>(c)];
+    const std::uint64_t x_v = egal | moins_v;
+    const std::uint64_t x_h = (((egal & plus_v) + plus_v) ^ plus_v) | egal;
+    std::uint64_t plus_h = moins_v | ~(x_h | plus_v);
+    std::uint64_t moins_h = plus_v & x_h;
+    if (plus_h & dernier) ++distance;
+    if (moins_h & dernier) --distance;
+    // The first row of the table grows by one at each character of the text.
+    plus_h = (plus_h << 1) | 1;
+    moins_h <<= 1;
+    plus_v = moins_h | ~(x_v | plus_h);
+    moins_v = plus_h & x_v;
+  }
+  for (std::size_t i = 0; i < m; ++i) positions[static_cast<unsigned char>(motif[i])] = 0;
+  return distance;
+}
+
+std::uint64_t levenshtein_ascii(std::span<const char> a, std::span<const char> b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (a.size() <= 64) return levenshtein_par_bits(a, b);
+  return levenshtein_de(a, b);
+}
+
 }  // namespace
 
 double jaro_winkler(std::string_view a, std::string_view b) {
@@ -121,6 +161,10 @@ double jaro_winkler(std::string_view a, std::string_view b) {
 }
 
 std::uint64_t distance_levenshtein(std::string_view a, std::string_view b) {
+  if (est_ascii(a) && est_ascii(b)) {
+    return levenshtein_ascii(std::span<const char>(a.data(), a.size()),
+                             std::span<const char>(b.data(), b.size()));
+  }
   return sur_les_caracteres(a, b, [](auto pa, auto pb) { return levenshtein_de(pa, pb); });
 }
 

@@ -51,4 +51,21 @@ bool a_une_cle_voisine(const VoisinageCles& voisinage, const std::vector<std::st
   return trouve;
 }
 
+std::vector<std::uint32_t> cles_voisines(const VoisinageCles& voisinage, const std::vector<std::string>& cles,
+                                         std::string_view cle) {
+  std::vector<std::uint32_t> voisines;
+  std::string cherchee;
+  pour_chaque_variante(cle, [&](std::string_view variante) {
+    cherchee.assign(variante);
+    const auto liste = voisinage.par_variante.find(cherchee);
+    if (liste == voisinage.par_variante.end()) return;
+    for (std::uint32_t i : liste->second) {
+      if (i < cles.size() && distance_levenshtein(cle, cles[i]) <= 1) voisines.push_back(i);
+    }
+  });
+  std::sort(voisines.begin(), voisines.end());
+  voisines.erase(std::unique(voisines.begin(), voisines.end()), voisines.end());
+  return voisines;
+}
+
 }  // namespace pseudonymisation

@@ -25,4 +25,8 @@ VoisinageCles construire_voisinage(const std::vector<std::string>& cles);
 bool a_une_cle_voisine(const VoisinageCles& voisinage, const std::vector<std::string>& cles,
                        std::string_view cle);
 
+// The indices, increasing, of the keys of `cles` at most one edit from `cle`.
+std::vector<std::uint32_t> cles_voisines(const VoisinageCles& voisinage, const std::vector<std::string>& cles,
+                                         std::string_view cle);
+
 }  // namespace pseudonymisation

@@ -1,0 +1,50 @@
+// Cheap bounds of the two similarity measures, from what can be stored once per
+// spelling: they let the approximate matching set aside a spelling without
+// computing the measure itself. Each bound holds for every pair of strings, so
+// a spelling it sets aside could never have reached the threshold.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pseudonymisation {
+
+// Characters counted by class: one class per ASCII letter, the space, one per
+// digit that phonetic keys use for nasal sounds, and two for everything else.
+// Merging characters into one class can only raise the count of characters
+// two strings have in common, so every bound drawn from classes stays a bound.
+struct Histogramme {
+  std::array<std::uint8_t, 32> classes{};
+  std::uint32_t caracteres = 0;
+  bool borne = false;  // false when a class overflowed: no bound can be drawn from it
+};
+
+Histogramme histogramme(std::string_view texte);
+
+// An upper bound of `jaro_winkler` of any two strings with these histograms
+// (same length, same characters), given the length of their common prefix in
+// bytes (at least the one in characters). 1.0 when either histogram is unusable.
+double borne_jaro_winkler(const Histogramme& a, const Histogramme& b, std::size_t prefixe_commun);
+
+// How many characters two strings with these classes can have in common.
+// Inline and written as two plain loops over bytes, so that compilers turn it
+// into a few vector instructions: it runs for every spelling of a length window.
+inline std::uint32_t communs(const std::array<std::uint8_t, 32>& a, const std::array<std::uint8_t, 32>& b) {
+  std::array<std::uint8_t, 32> minimums;
+  for (std::size_t k = 0; k < minimums.size(); ++k) minimums[k] = a[k] < b[k] ? a[k] : b[k];
+  std::uint32_t n = 0;
+  for (const std::uint8_t m : minimums) n += m;
+  return n;
+}
+
+// A lower bound of `distance_levenshtein` of two strings of these lengths with
+// `communs` characters in common: every other character costs one edit.
+inline std::uint64_t borne_levenshtein(std::uint64_t longueur_a, std::uint64_t longueur_b,
+                                       std::uint64_t en_commun) {
+  const std::uint64_t longueur = longueur_a > longueur_b ? longueur_a : longueur_b;
+  return en_commun >= longueur ? 0 : longueur - en_commun;
+}
+
+}  // namespace pseudonymisation

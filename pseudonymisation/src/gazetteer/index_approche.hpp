@@ -1,0 +1,63 @@
+// What the approximate matching needs to set most spellings aside without
+// examining them: every spelling that takes part in it, numbered in entity
+// and record order, filed by the keys and lengths that each rule requires.
+// Built once with the gazetteer, then only read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gazetteer/bornes.hpp"
+#include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/voisinage.hpp"
+
+namespace pseudonymisation {
+
+// One spelling (graphie) taking part in the approximate matching.
+struct GraphieApprochee {
+  std::uint32_t entite = 0;
+  std::uint32_t record = 0;  // index in the entity's records
+  Histogramme caracteres;    // of `forme`, which `mots_tries` shares
+  Histogramme cle_collee;
+  Histogramme cle_sans_particules;
+};
+
+using NumerosGraphies = std::vector<std::uint32_t>;  // indices into `graphies`, increasing
+
+// The spellings whose key has one given length, with the classes of their
+// keys side by side so that the distance bound runs through them in one sweep.
+struct CelluleDeLongueur {
+  NumerosGraphies numeros;
+  // Parallel to `numeros`; every class at 255 for a key too long to count,
+  // which bounds the distance by the difference of lengths only.
+  std::vector<std::array<std::uint8_t, 32>> classes;
+};
+
+struct IndexApproche {
+  // In increasing (entity, record) order; the rules examine them in this order.
+  std::vector<GraphieApprochee> graphies;
+  // Numbers of spellings by the length in characters of their phonetic keys;
+  // a spelling whose key is empty is left out of the cells of that key. Most
+  // names have no particle and both keys equal: the particle-free key is filed
+  // apart only when it differs, and the spellings whose keys are equal once more.
+  std::vector<CelluleDeLongueur> par_longueur_cle_collee;
+  std::vector<CelluleDeLongueur> par_longueur_cle_sans_particules;  // those that differ
+  std::vector<CelluleDeLongueur> par_longueur_cle_commune;          // those that are equal
+  // Every first-words prefix shorter than the whole run-together form.
+  std::unordered_map<std::string, NumerosGraphies> par_prefixe;
+  // The phonetic keys of the non-particle words, and the spellings that hold them.
+  std::vector<std::string> cles_des_mots;
+  std::vector<NumerosGraphies> par_cle_de_mot;  // parallel to `cles_des_mots`
+  VoisinageCles voisinage_cles_des_mots;
+  // The same keys, only for spellings with at least two non-particle words.
+  std::unordered_map<std::string, NumerosGraphies> par_cle_de_mot_d_un_nom;
+};
+
+IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndexee>>& formes_indexees,
+                                        const std::vector<bool>& entites_exclues);
+
+}  // namespace pseudonymisation

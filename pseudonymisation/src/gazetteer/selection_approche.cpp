@@ -1,0 +1,168 @@
+#include "gazetteer/selection_approche.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gazetteer/bornes.hpp"
+#include "gazetteer/limites.hpp"
+#include "gazetteer/particules.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
+
+namespace {
+
+std::size_t prefixe_commun(const std::string& a, const std::string& b) {
+  std::size_t n = 0;
+  while (n < 4 && n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+// Whether s(c, r) may reach `seuil`: both terms of s compare strings with the
+// histograms of c.forme and r.forme, and differ only by their prefixes.
+class FiltreSimilarite {
+ public:
+  FiltreSimilarite(const IndexApproche& index, const std::vector<std::vector<FormeIndexee>>& formes,
+                   const FormeIndexee& candidat)
+      : index_(index), formes_(formes), candidat_(candidat), caracteres_(histogramme(candidat.forme)) {}
+
+  bool peut_atteindre(std::uint32_t numero, double seuil) const {
+    const GraphieApprochee& g = index_.graphies[numero];
+    if (borne_jaro_winkler(caracteres_, g.caracteres, 4) < seuil) return false;
+    if (borne_jaro_winkler(caracteres_, g.caracteres, 0) >= seuil) return true;
+    const FormeIndexee& r = formes_[g.entite][g.record];
+    const std::size_t p = std::max(prefixe_commun(candidat_.forme, r.forme),
+                                   prefixe_commun(candidat_.mots_tries, r.mots_tries));
+    return borne_jaro_winkler(caracteres_, g.caracteres, p) >= seuil;
+  }
+
+ private:
+  const IndexApproche& index_;
+  const std::vector<std::vector<FormeIndexee>>& formes_;
+  const FormeIndexee& candidat_;
+  Histogramme caracteres_;
+};
+
+std::uint64_t ecart(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+
+// The distance rules: the key distance d of the pair that gives L must be at
+// most the limit of L, and d is at least what the keys' classes allow; s must
+// reach the lower of the two rules' thresholds.
+void par_distance(const std::vector<CelluleDeLongueur>& par_longueur, const std::string& cle,
+                  const ReglagesAppariement& reglages, double seuil, const FiltreSimilarite& filtre,
+                  std::vector<GraphieAExaminer>& retenues) {
+  const Histogramme h = histogramme(cle);
+  const std::uint64_t longueur_candidat = h.caracteres;
+  if (longueur_candidat == 0) return;  // a pair with an empty key is left out
+  for (std::uint64_t longueur = 1; longueur < par_longueur.size(); ++longueur) {
+    const auto limite = limite_des_distances(reglages, std::max(longueur, longueur_candidat));
+    if (!limite || ecart(longueur, longueur_candidat) > *limite) continue;
+    const CelluleDeLongueur& cellule = par_longueur[longueur];
+    for (std::size_t i = 0; i < cellule.numeros.size(); ++i) {
+      // A candidate key too long to count is bounded by the lengths alone.
+      const std::uint64_t en_commun =
+          h.borne ? communs(h.classes, cellule.classes[i]) : std::min(longueur, longueur_candidat);
+      if (borne_levenshtein(longueur_candidat, longueur, en_commun) > *limite) continue;
+      if (filtre.peut_atteindre(cellule.numeros[i], seuil))
+        retenues.push_back({cellule.numeros[i], regles_possibles::distances});
+    }
+  }
+}
+
+void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
+  retenues.insert(retenues.end(), liste.begin(), liste.end());
+}
+
+template <class Index>
+void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regles,
+                  std::vector<GraphieAExaminer>& retenues) {
+  const auto trouve = index.find(cle);
+  if (trouve == index.end()) return;
+  for (std::uint32_t numero : trouve->second) retenues.push_back({numero, regles});
+}
+
+// The spellings holding a non-particle word whose key is at most one edit
+// from `cle`: the word match cannot hold further apart.
+NumerosGraphies par_mot_voisin(const IndexApproche& index, const std::string& cle) {
+  NumerosGraphies numeros;
+  for (std::uint32_t k : cles_voisines(index.voisinage_cles_des_mots, index.cles_des_mots, cle))
+    ajouter(index.par_cle_de_mot[k], numeros);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  return numeros;
+}
+
+// Coverage: the first and the last word of the candidate must each match some
+// non-particle word of the record, and s must reach the coverage threshold.
+void par_couverture(const IndexApproche& index, const ReglagesAppariement& reglages,
+                    const FormeIndexee& candidat, const FiltreSimilarite& filtre,
+                    std::vector<GraphieAExaminer>& retenues) {
+  const NumerosGraphies premier = par_mot_voisin(index, candidat.cles_des_mots.front());
+  const NumerosGraphies dernier = par_mot_voisin(index, candidat.cles_des_mots.back());
+  NumerosGraphies les_deux;
+  std::set_intersection(premier.begin(), premier.end(), dernier.begin(), dernier.end(),
+                        std::back_inserter(les_deux));
+  for (std::uint32_t numero : les_deux) {
+    if (filtre.peut_atteindre(numero, reglages.seuil_distance_courte))
+      retenues.push_back({numero, regles_possibles::couverture});
+  }
+}
+
+std::optional<double> seuil_des_distances(const ReglagesAppariement& reglages) {
+  std::optional<double> seuil;
+  if (reglages.distance_courte) seuil = reglages.seuil_distance_courte;
+  if (reglages.distance_moyenne)
+    seuil = seuil ? std::min(*seuil, reglages.seuil_distance_moyenne) : reglages.seuil_distance_moyenne;
+  return seuil;
+}
+
+}  // namespace
+
+std::vector<GraphieAExaminer> graphies_a_examiner(
+    const IndexApproche& index, const ReglagesAppariement& reglages,
+    const std::vector<std::vector<FormeIndexee>>& formes_indexees, const FormeIndexee& candidat) {
+  std::vector<GraphieAExaminer> retenues;
+  const FiltreSimilarite filtre(index, formes_indexees, candidat);
+
+  if (const auto seuil = seuil_des_distances(reglages)) {
+    par_distance(index.par_longueur_cle_collee, candidat.cle_collee, reglages, *seuil, filtre, retenues);
+    par_distance(index.par_longueur_cle_sans_particules, candidat.cle_sans_particules, reglages, *seuil,
+                 filtre, retenues);
+    // Where both keys of the record are equal and so are the candidate's, the
+    // particle-free pair is the run-together pair, examined above.
+    if (candidat.cle_sans_particules != candidat.cle_collee) {
+      par_distance(index.par_longueur_cle_commune, candidat.cle_sans_particules, reglages, *seuil, filtre,
+                   retenues);
+    }
+  }
+  // Prefix: the run-together candidate is one of the record's shorter prefixes.
+  if (reglages.prefixe &&
+      unicode::nombre_de_caracteres(candidat.forme_collee) >= reglages.longueur_min_prefixe) {
+    ajouter_sous(index.par_prefixe, candidat.forme_collee, regles_possibles::prefixe, retenues);
+  }
+  if (reglages.couverture && candidat.mots.size() >= 2)
+    par_couverture(index, reglages, candidat, filtre, retenues);
+  // Sub-form: the candidate's one word has the key of a word of a record of
+  // at least two non-particle words.
+  if (reglages.sous_forme && candidat.mots.size() == 1 && n_est_pas_particule(candidat.mots.front()) &&
+      unicode::nombre_de_caracteres(candidat.mots.front()) >= 3) {
+    ajouter_sous(index.par_cle_de_mot_d_un_nom, candidat.cle_collee, regles_possibles::sous_forme, retenues);
+  }
+
+  // One entry per spelling, with every rule it was kept for.
+  std::sort(retenues.begin(), retenues.end(),
+            [](const GraphieAExaminer& a, const GraphieAExaminer& b) { return a.numero < b.numero; });
+  std::vector<GraphieAExaminer> uniques;
+  for (const GraphieAExaminer& g : retenues) {
+    if (!uniques.empty() && uniques.back().numero == g.numero) {
+      uniques.back().regles |= g.regles;
+    } else {
+      uniques.push_back(g);
+    }
+  }
+  return uniques;
+}
+
+}  // namespace pseudonymisation

@@ -1,0 +1,34 @@
+// The spellings that the approximate matching must examine for one candidate:
+// for each rule, those that meet a condition the rule cannot hold without.
+// Every other spelling is proven to give no rule, so leaving it out changes
+// no answer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/index_approche.hpp"
+#include "gazetteer/reglages.hpp"
+
+namespace pseudonymisation {
+
+// The rules a spelling may meet, one bit each; the two distance rules share one.
+namespace regles_possibles {
+inline constexpr std::uint8_t distances = 1;
+inline constexpr std::uint8_t prefixe = 2;
+inline constexpr std::uint8_t couverture = 4;
+inline constexpr std::uint8_t sous_forme = 8;
+}  // namespace regles_possibles
+
+struct GraphieAExaminer {
+  std::uint32_t numero = 0;  // into `IndexApproche::graphies`
+  std::uint8_t regles = 0;   // a rule whose bit is not set cannot hold
+};
+
+// In increasing order of spelling numbers, each number once.
+std::vector<GraphieAExaminer> graphies_a_examiner(
+    const IndexApproche& index, const ReglagesAppariement& reglages,
+    const std::vector<std::vector<FormeIndexee>>& formes_indexees, const FormeIndexee& candidat);
+
+}  // namespace pseudonymisation
