@@ -3,6 +3,11 @@ set(PSEUDO_FLAGS_AVERTISSEMENTS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-
     -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
     # Designated initialisers that rely on default member initialisers are intended.
     -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string's
+  # operator+ (GCC bug 105329); the warning never concerns our own code.
+  list(APPEND PSEUDO_FLAGS_AVERTISSEMENTS -Wno-restrict)
+endif()
 if(PSEUDO_AVERTISSEMENTS_ERREURS)
   list(APPEND PSEUDO_FLAGS_AVERTISSEMENTS -Werror)
 endif()
