@@ -1,6 +1,8 @@
 #include "gazetteer/forme_indexee.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
@@ -25,51 +27,82 @@ std::vector<std::string> couper_aux_espaces(const std::string& forme) {
   return mots;
 }
 
-std::string joindre(const std::vector<std::string>& morceaux, char separateur) {
-  std::string sortie;
-  for (std::size_t i = 0; i < morceaux.size(); ++i) {
-    if (i > 0) sortie += separateur;
-    sortie += morceaux[i];
-  }
-  return sortie;
-}
-
 }  // namespace
 
 FormeIndexee indexer_forme(std::string forme, const ReglagesAppariement& reglages) {
   FormeIndexee r;
   r.forme = std::move(forme);
   r.mots = couper_aux_espaces(r.forme);
-  std::vector<std::string> tries = r.mots;
-  std::sort(tries.begin(), tries.end());
-  r.mots_tries = joindre(tries, ' ');
-  auto [collee, sans_particules] = mots_sans_particules(r.forme);
-  r.forme_collee = std::move(collee);
-  r.forme_sans_particules = std::move(sans_particules);
-  // The key is a pure function of its text: a name without particles, or of
-  // a single word, needs it only once.
-  r.cle_collee = cle_phonetique(r.forme_collee);
-  r.cle_sans_particules =
-      r.forme_sans_particules == r.forme_collee ? r.cle_collee : cle_phonetique(r.forme_sans_particules);
   r.cles_des_mots.reserve(r.mots.size());
-  r.prefixes.reserve(r.mots.size());
-  std::string prefixe;
-  for (const std::string& mot : r.mots) {
-    r.cles_des_mots.push_back(r.mots.size() == 1 ? r.cle_collee : cle_phonetique(mot));
-    prefixe += mot;
-    r.prefixes.push_back(prefixe);
+  for (const std::string& mot : r.mots) r.cles_des_mots.push_back(cle_phonetique(mot));
+  completer_forme_indexee(r, reglages);
+  return r;
+}
+
+void completer_forme_indexee(FormeIndexee& r, const ReglagesAppariement& reglages) {
+  // Sorted through views, then copied once into the reused buffer.
+  std::array<std::string_view, 16> locales;
+  std::vector<std::string_view> longues;
+  std::string_view* tries = locales.data();
+  if (r.mots.size() > locales.size()) {
+    longues.resize(r.mots.size());
+    tries = longues.data();
+  }
+  std::copy(r.mots.begin(), r.mots.end(), tries);
+  std::sort(tries, tries + r.mots.size());
+  r.mots_tries.clear();
+  for (std::size_t i = 0; i < r.mots.size(); ++i) {
+    if (i > 0) r.mots_tries += ' ';
+    r.mots_tries += tries[i];
+  }
+  r.forme_collee.clear();
+  r.forme_sans_particules.clear();
+  r.prefixes.resize(r.mots.size());
+  for (std::size_t i = 0; i < r.mots.size(); ++i) {
+    r.forme_collee += r.mots[i];
+    if (n_est_pas_particule(r.mots[i])) r.forme_sans_particules += r.mots[i];
+    r.prefixes[i].assign(r.forme_collee);
+  }
+  // The key is a pure function of its text: a name of a single word already
+  // has it, and a name without particles needs it only once.
+  if (r.mots.size() == 1 && r.forme_collee == r.mots.front()) {
+    r.cle_collee.assign(r.cles_des_mots.front());
+  } else {
+    r.cle_collee = cle_phonetique(r.forme_collee);
+  }
+  if (r.forme_sans_particules == r.forme_collee) {
+    r.cle_sans_particules.assign(r.cle_collee);
+  } else {
+    r.cle_sans_particules = cle_phonetique(r.forme_sans_particules);
   }
   r.longueur_cle_collee = unicode::nombre_de_caracteres(r.cle_collee);
   r.longueur_cle_sans_particules = unicode::nombre_de_caracteres(r.cle_sans_particules);
   const std::uint64_t plus_courte = std::min(r.longueur_cle_collee, r.longueur_cle_sans_particules);
   r.cle_suffisante = plus_courte >= reglages.longueur_min_cle;
-  return r;
 }
 
 std::string signature_phonetique(const FormeIndexee& forme) {
-  std::vector<std::string> cles = forme.cles_des_mots;
-  std::sort(cles.begin(), cles.end());
-  return joindre(cles, '|');
+  std::string signature;
+  ecrire_signature_phonetique(forme, signature);
+  return signature;
+}
+
+void ecrire_signature_phonetique(const FormeIndexee& forme, std::string& sortie) {
+  std::array<std::string_view, 16> locales;
+  std::vector<std::string_view> longues;
+  std::string_view* cles = locales.data();
+  const std::size_t n = forme.cles_des_mots.size();
+  if (n > locales.size()) {
+    longues.resize(n);
+    cles = longues.data();
+  }
+  std::copy(forme.cles_des_mots.begin(), forme.cles_des_mots.end(), cles);
+  std::sort(cles, cles + n);
+  sortie.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) sortie += '|';
+    sortie += cles[i];
+  }
 }
 
 }  // namespace pseudonymisation

@@ -31,8 +31,16 @@ struct FormeIndexee {
 // `forme` is a comparison form (already normalised).
 FormeIndexee indexer_forme(std::string forme, const ReglagesAppariement& reglages);
 
+// The rest of the record, when `r.forme`, `r.mots` (its words) and
+// `r.cles_des_mots` (their `cle_phonetique`) are already set: the result
+// equals `indexer_forme(r.forme)`. The buffers of `r` are reused, so that
+// a record rebuilt for every look-up costs no allocation once warm.
+void completer_forme_indexee(FormeIndexee& r, const ReglagesAppariement& reglages);
+
 // The phonetic signature: the keys of the words, sorted in byte order, joined
 // by «|»; word order does not change it.
 std::string signature_phonetique(const FormeIndexee& forme);
+// The same, written into `sortie` (its buffer reused).
+void ecrire_signature_phonetique(const FormeIndexee& forme, std::string& sortie);
 
 }  // namespace pseudonymisation

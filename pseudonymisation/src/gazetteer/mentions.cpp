@@ -9,7 +9,7 @@
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
-#include "gazetteer/recherche.hpp"
+#include "gazetteer/recherche_groupes.hpp"
 #include "remplacement/drapeaux.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -59,13 +59,12 @@ std::vector<Candidat> groupes_candidats(const Gazetteer& g, std::string_view tex
   std::vector<std::size_t> prochain(mots.size() + 1, mots.size());
   for (std::size_t i = mots.size(); i-- > 0;) prochain[i] = proches[i] ? i : prochain[i + 1];
 
+  RechercheDeGroupes recherche(g, texte, mots);
   std::vector<Candidat> candidats;
   for (std::size_t i = 0; i < mots.size(); ++i) {
     const std::size_t n_max = std::min(longueur_max, mots.size() - i);
     for (std::size_t n = std::max<std::size_t>(1, prochain[i] - i + 1); n <= n_max; ++n) {
-      const std::uint64_t debut = mots[i].debut_octet;
-      const std::string_view groupe = texte.substr(debut, mots[i + n - 1].fin_octet - debut);
-      if (auto a = chercher_forme(g, groupe)) candidats.push_back({i, n, std::move(*a)});
+      if (auto a = recherche.chercher(i, n)) candidats.push_back({i, n, std::move(*a)});
     }
   }
   return candidats;

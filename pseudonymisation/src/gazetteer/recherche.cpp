@@ -25,32 +25,32 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 
 }  // namespace
 
-std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {
-  const ReglagesAppariement& reglages = g.reglages;
-
+std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = unicode::rogner(texte);
-  if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
-    Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
-    verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
-    return a;
-  }
+  const auto trouve = g.par_forme.find(t);
+  if (trouve == g.par_forme.end()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
+  verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
+  return a;
+}
 
-  std::string n = normaliser_forme(texte);
-  if (!n.empty()) {
-    if (const auto trouve = g.par_forme_normalisee.find(n); trouve != g.par_forme_normalisee.end()) {
-      Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
-      verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
-      return a;
-    }
-  }
+std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& g, std::string_view n) {
+  if (n.empty()) return std::nullopt;
+  const auto trouve = g.par_forme_normalisee.find(n);
+  if (trouve == g.par_forme_normalisee.end()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
+  verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
+  return a;
+}
 
-  if (unicode::nombre_de_caracteres(n) < reglages.longueur_min_non_exacte) return std::nullopt;
-  const FormeIndexee candidat = indexer_forme(std::move(n), reglages);
-
+std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const FormeIndexee& candidat,
+                                                  std::string& signature) {
+  const ReglagesAppariement& reglages = g.reglages;
   if (reglages.filtre_mots_courants && que_des_mots_courants(g, candidat.mots)) return std::nullopt;
   if (reglages.garde_grammaticale && est_grammatical(g.mots_grammaticaux, candidat.mots)) return std::nullopt;
 
-  if (const auto trouve = g.par_cle_phonetique.find(signature_phonetique(candidat));
+  ecrire_signature_phonetique(candidat, signature);
+  if (const auto trouve = g.par_cle_phonetique.find(std::string_view(signature));
       trouve != g.par_cle_phonetique.end()) {
     std::vector<std::pair<std::size_t, double>> gardees;
     for (std::size_t e : trouve->second) {
@@ -62,6 +62,16 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
   }
 
   return appariement_approche(g, candidat);
+}
+
+std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {
+  if (auto a = chercher_forme_exacte(g, texte)) return a;
+  std::string n = normaliser_forme(texte);
+  if (auto a = chercher_forme_normalisee(g, n)) return a;
+  if (unicode::nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
+  const FormeIndexee candidat = indexer_forme(std::move(n), g.reglages);
+  std::string signature;
+  return chercher_forme_indexee(g, candidat, signature);
 }
 
 }  // namespace pseudonymisation
