@@ -43,15 +43,7 @@ Resultat<SegmentSource> Depot::reclasser_segment(std::string_view segment_id, Se
   return modifier_contenu([&](Contenu& copie) -> Resultat<SegmentSource> {
     for (auto& [document_id, liste] : copie.segments) {
       for (auto& segment : liste) {
-        if (segment.id != segment_id) continue;
-        // Only another human validation may change what a human validation classified.
-        if (segment.origine_sensibilite == OrigineSensibilite::Validation &&
-            origine != OrigineSensibilite::Validation) {
-          return echec(VarianteErreur::SensibiliteVerrouillee, segment.id);
-        }
-        segment.sensibilite = sensibilite;
-        segment.origine_sensibilite = origine;
-        return segment;
+        if (segment.id == segment_id) return reclasser(segment, sensibilite, origine);
       }
     }
     return echec(VarianteErreur::SegmentIntrouvable, std::string(segment_id));

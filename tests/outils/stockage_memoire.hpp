@@ -50,14 +50,7 @@ class StockageMemoire : public Stockage {
     ++reclassements;
     for (auto& [_, liste] : segments) {
       for (SegmentSource& segment : liste) {
-        if (segment.id != segment_id) continue;
-        if (segment.origine_sensibilite == OrigineSensibilite::Validation &&
-            origine != OrigineSensibilite::Validation) {
-          return echec(VarianteErreur::SensibiliteVerrouillee, segment.id);
-        }
-        segment.sensibilite = sensibilite;
-        segment.origine_sensibilite = origine;
-        return segment;
+        if (segment.id == segment_id) return reclasser(segment, sensibilite, origine);
       }
     }
     return echec(VarianteErreur::SegmentIntrouvable, std::string(segment_id));

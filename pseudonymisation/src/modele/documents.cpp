@@ -28,4 +28,15 @@ void segments_du_document(std::string_view document_id, const std::vector<Descri
   }
 }
 
+Resultat<SegmentSource> reclasser(SegmentSource& segment, Sensibilite sensibilite,
+                                  OrigineSensibilite origine) {
+  if (segment.origine_sensibilite == OrigineSensibilite::Validation &&
+      origine != OrigineSensibilite::Validation) {
+    return echec(VarianteErreur::SensibiliteVerrouillee, segment.id);
+  }
+  segment.sensibilite = sensibilite;
+  segment.origine_sensibilite = origine;
+  return segment;
+}
+
 }  // namespace pseudonymisation

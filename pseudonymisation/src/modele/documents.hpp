@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "erreur/erreur.hpp"
 #include "ingestion/descripteur_segment.hpp"
 #include "ingestion/format_source.hpp"
 #include "json/valeur.hpp"
@@ -54,5 +55,10 @@ std::string identifiant_segment(std::string_view document_id, std::uint64_t ordr
 // descriptors: this step cannot fail.
 void segments_du_document(std::string_view document_id, const std::vector<DescripteurSegment>& descripteurs,
                           std::vector<SegmentSource>& segments);
+
+// Changes a segment's sensitivity in place. Only another human validation may
+// change what a human validation classified (SensibiliteVerrouillee).
+Resultat<SegmentSource> reclasser(SegmentSource& segment, Sensibilite sensibilite,
+                                  OrigineSensibilite origine);
 
 }  // namespace pseudonymisation

@@ -8,18 +8,12 @@
 #include "gazetteer/phonetique.hpp"
 #include "modele/operations.hpp"
 
+#include "outils/entrees.hpp"
+
 namespace pseudonymisation {
 namespace {
 
-EntreeCorrespondance entree(std::string code, Categorie categorie, Genre genre,
-                            std::vector<std::string> formes) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.categorie = categorie;
-  e.genre = genre;
-  e.formes_reelles = std::move(formes);
-  return e;
-}
+using outils_test::entree;
 
 TableCorrespondance table_realiste() {
   TableCorrespondance table;

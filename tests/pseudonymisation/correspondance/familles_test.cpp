@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "outils/entrees.hpp"
+
 namespace pseudonymisation {
 namespace {
 
-EntreeCorrespondance personne(std::string code, std::vector<std::string> formes,
-                              std::optional<Pseudonyme> pseudonyme = std::nullopt) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.formes_reelles = std::move(formes);
-  e.pseudonyme = std::move(pseudonyme);
-  return e;
-}
+using outils_test::personne;
 
 PseudoPersonne faux(std::string prenom, std::string nom) { return {std::move(prenom), std::move(nom)}; }
 

@@ -8,17 +8,12 @@
 #include "gazetteer/forme.hpp"
 #include "modele/operations.hpp"
 
+#include "outils/entrees.hpp"
+
 namespace pseudonymisation {
 namespace {
 
-EntreeCorrespondance personne(std::string code, std::vector<std::string> formes,
-                              std::optional<Pseudonyme> pseudo = std::nullopt) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.formes_reelles = std::move(formes);
-  e.pseudonyme = std::move(pseudo);
-  return e;
-}
+using outils_test::personne;
 
 EntreeCorrespondance organisation(std::string code, std::vector<std::string> formes,
                                   std::optional<Pseudonyme> pseudo = std::nullopt) {

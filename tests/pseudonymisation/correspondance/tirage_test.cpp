@@ -11,6 +11,8 @@
 #include "modele/operations.hpp"
 #include "scan/scanner.hpp"
 
+#include "outils/entrees.hpp"
+
 namespace pseudonymisation {
 namespace {
 
@@ -24,15 +26,7 @@ std::uint64_t pas_consommes(std::uint64_t avant, std::uint64_t apres) {
   return (apres - avant) * inverse;
 }
 
-EntreeCorrespondance entree(std::string code, Categorie categorie, Genre genre,
-                            std::vector<std::string> formes) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.categorie = categorie;
-  e.genre = genre;
-  e.formes_reelles = std::move(formes);
-  return e;
-}
+using outils_test::entree;
 
 const IndexScan& index_vide() {
   static const IndexScan index = construire_index_scan({});
