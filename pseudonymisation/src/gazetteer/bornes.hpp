@@ -56,12 +56,4 @@ inline std::uint32_t communs(const std::array<std::uint8_t, 32>& a, const std::a
 #endif
 }
 
-// A lower bound of `distance_levenshtein` of two strings of these lengths with
-// `communs` characters in common: every other character costs one edit.
-inline std::uint64_t borne_levenshtein(std::uint64_t longueur_a, std::uint64_t longueur_b,
-                                       std::uint64_t en_commun) {
-  const std::uint64_t longueur = longueur_a > longueur_b ? longueur_a : longueur_b;
-  return en_commun >= longueur ? 0 : longueur - en_commun;
-}
-
 }  // namespace pseudonymisation

@@ -89,7 +89,10 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           }
         }
 
-        if (record.cle_suffisante) ajouter_entite(g.par_cle_phonetique, signature_phonetique(record), i);
+        if (record.cle_suffisante) {
+          ajouter_entite(g.par_cle_phonetique, signature_phonetique(record), i);
+          g.cles_des_signatures.insert(record.cles_des_mots.begin(), record.cles_des_mots.end());
+        }
 
         for (std::size_t k = 0; k < record.mots.size(); ++k) {
           const std::string& w = record.mots[k];

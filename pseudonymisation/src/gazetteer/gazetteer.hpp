@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
@@ -50,9 +51,12 @@ struct Gazetteer {
   // Parallel to `entrees`: the records of each entity, in the order of its
   // real forms and, within a form, of its spelling variants.
   std::vector<std::vector<FormeIndexee>> formes_indexees;
-  IndexParTexte par_forme;                          // trimmed real form
-  IndexParTexte par_forme_normalisee;               // normalised spelling, run-together spellings
-  IndexParTexte par_cle_phonetique;                 // phonetic signature
+  IndexParTexte par_forme;             // trimmed real form
+  IndexParTexte par_forme_normalisee;  // normalised spelling, run-together spellings
+  IndexParTexte par_cle_phonetique;    // phonetic signature
+  // The word keys that make up those signatures: a run holding a word with
+  // any other key has none of them.
+  std::unordered_set<std::string, HachageTexte, std::equal_to<>> cles_des_signatures;
   IndexParTexte par_mot;                            // single words of persons' names
   EnsembleParTexte douteuses_par_forme;             // forms doubtful only, for these entities
   EnsembleParTexte douteuses_par_forme_normalisee;  // same, by normalised key

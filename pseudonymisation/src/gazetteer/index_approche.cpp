@@ -13,11 +13,7 @@ void deposer(std::vector<CelluleDeLongueur>& par_longueur, const std::string& cl
   const Histogramme h = histogramme(cle);
   if (h.caracteres == 0) return;  // a pair with an empty key is left out of the distance rules
   if (par_longueur.size() <= h.caracteres) par_longueur.resize(h.caracteres + 1);
-  CelluleDeLongueur& cellule = par_longueur[h.caracteres];
-  cellule.numeros.push_back(numero);
-  std::array<std::uint8_t, 32> classes = h.classes;
-  if (!h.borne) classes.fill(255);
-  cellule.classes.push_back(classes);
+  par_longueur[h.caracteres].ajouter(numero, h);
 }
 
 // Numbers are filed in increasing order; a spelling may file the same key twice.
@@ -49,6 +45,8 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
       index.graphies.push_back(graphie);
 
       deposer(index.par_longueur_cle_collee, r.cle_collee, numero);
+      index.morceaux_cles_collees.ajouter(r.cle_collee);
+      index.morceaux_cles_sans_particules.ajouter(r.cle_sans_particules);
       if (r.cle_sans_particules == r.cle_collee) {
         deposer(index.par_longueur_cle_commune, r.cle_collee, numero);
       } else {

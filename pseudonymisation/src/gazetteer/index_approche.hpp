@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "gazetteer/bornes.hpp"
+#include "gazetteer/cellule_de_longueur.hpp"
 #include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/morceaux_de_cles.hpp"
 #include "gazetteer/voisinage.hpp"
 
 namespace pseudonymisation {
@@ -28,15 +30,6 @@ struct GraphieApprochee {
 
 using NumerosGraphies = std::vector<std::uint32_t>;  // indices into `graphies`, increasing
 
-// The spellings whose key has one given length, with the classes of their
-// keys side by side so that the distance bound runs through them in one sweep.
-struct CelluleDeLongueur {
-  NumerosGraphies numeros;
-  // Parallel to `numeros`; every class at 255 for a key too long to count,
-  // which bounds the distance by the difference of lengths only.
-  std::vector<std::array<std::uint8_t, 32>> classes;
-};
-
 struct IndexApproche {
   // In increasing (entity, record) order; the rules examine them in this order.
   std::vector<GraphieApprochee> graphies;
@@ -47,6 +40,10 @@ struct IndexApproche {
   std::vector<CelluleDeLongueur> par_longueur_cle_collee;
   std::vector<CelluleDeLongueur> par_longueur_cle_sans_particules;  // those that differ
   std::vector<CelluleDeLongueur> par_longueur_cle_commune;          // those that are equal
+  // The pieces of the same keys: run-together keys, and particle-free keys
+  // whether equal or not.
+  MorceauxDeCles morceaux_cles_collees;
+  MorceauxDeCles morceaux_cles_sans_particules;
   // Every first-words prefix shorter than the whole run-together form.
   std::unordered_map<std::string, NumerosGraphies> par_prefixe;
   // The phonetic keys of the non-particle words, and the spellings that hold them.

@@ -49,19 +49,22 @@ std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const Form
   if (reglages.filtre_mots_courants && que_des_mots_courants(g, candidat.mots)) return std::nullopt;
   if (reglages.garde_grammaticale && est_grammatical(g.mots_grammaticaux, candidat.mots)) return std::nullopt;
 
-  ecrire_signature_phonetique(candidat, signature);
-  if (const auto trouve = g.par_cle_phonetique.find(std::string_view(signature));
-      trouve != g.par_cle_phonetique.end()) {
-    std::vector<std::pair<std::size_t, double>> gardees;
-    for (std::size_t e : trouve->second) {
-      if (g.codes_exclus.contains(g.entrees[e].code)) continue;
-      const double s = similarite_forme(g, e, candidat);
-      if (s >= reglages.seuil_distance_courte) gardees.emplace_back(e, s);
-    }
-    if (!gardees.empty()) return appariement_phonetique(g, gardees);
-  }
-
+  if (auto a = chercher_par_signature(g, candidat, signature)) return a;
   return appariement_approche(g, candidat);
+}
+
+std::optional<Appariement> chercher_par_signature(const Gazetteer& g, const FormeIndexee& candidat,
+                                                  std::string& signature) {
+  ecrire_signature_phonetique(candidat, signature);
+  const auto trouve = g.par_cle_phonetique.find(std::string_view(signature));
+  if (trouve == g.par_cle_phonetique.end()) return std::nullopt;
+  std::vector<std::pair<std::size_t, double>> gardees;
+  for (std::size_t e : trouve->second) {
+    if (g.codes_exclus.contains(g.entrees[e].code)) continue;
+    const double s = similarite_forme(g, e, candidat);
+    if (s >= g.reglages.seuil_distance_courte) gardees.emplace_back(e, s);
+  }
+  return appariement_phonetique(g, gardees);
 }
 
 std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {

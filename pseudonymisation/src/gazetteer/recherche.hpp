@@ -27,5 +27,8 @@ std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& gazetteer,
 // `longueur_min_non_exacte` characters; `signature` is a reused buffer.
 std::optional<Appariement> chercher_forme_indexee(const Gazetteer& gazetteer, const FormeIndexee& candidat,
                                                   std::string& signature);
+// Its phonetic step alone, the word filters passed.
+std::optional<Appariement> chercher_par_signature(const Gazetteer& gazetteer, const FormeIndexee& candidat,
+                                                  std::string& signature);
 
 }  // namespace pseudonymisation

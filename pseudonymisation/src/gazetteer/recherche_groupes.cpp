@@ -1,8 +1,14 @@
 #include "gazetteer/recherche_groupes.hpp"
 
+#include <algorithm>
+
+#include "gazetteer/approche.hpp"
 #include "gazetteer/forme.hpp"
+#include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "gazetteer/recherche.hpp"
+#include "gazetteer/selection_approche.hpp"
+#include "gazetteer/voisinage.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -20,17 +26,96 @@ const RechercheDeGroupes::MotPrepare& RechercheDeGroupes::prepare(std::size_t i)
   p.forme = normaliser_forme(texte_.substr(mot.debut_octet, mot.fin_octet - mot.debut_octet));
   p.premier_morceau = morceaux_.size();
   if (!p.forme.empty()) {
+    const IndexApproche& index = g_.index_approche;
     std::size_t debut = 0;
     while (true) {
       const std::size_t espace = p.forme.find(' ', debut);
-      morceaux_.push_back(p.forme.substr(debut, espace == std::string::npos ? espace : espace - debut));
-      cles_.push_back(cle_phonetique(morceaux_.back()));
+      Morceau m;
+      m.texte = p.forme.substr(debut, espace == std::string::npos ? espace : espace - debut);
+      m.cle = cle_phonetique(m.texte);
+      m.caracteres = unicode::nombre_de_caracteres(m.texte);
+      m.particule = !n_est_pas_particule(m.texte);
+      m.courant = g_.mots_courants.contains(m.texte);
+      m.grammatical = g_.mots_grammaticaux.contains(m.texte);
+      m.signe = g_.cles_des_signatures.contains(m.cle);
+      m.couvrable = a_une_cle_voisine(index.voisinage_cles_des_mots, index.cles_des_mots, m.cle);
+      morceaux_.push_back(std::move(m));
       if (espace == std::string::npos) break;
       debut = espace + 1;
     }
   }
   p.nombre_de_morceaux = morceaux_.size() - p.premier_morceau;
   return p;
+}
+
+// The common-words filter and the grammatical guard, on the pieces' flags.
+bool RechercheDeGroupes::filtree_par_les_mots() const {
+  const ReglagesAppariement& reglages = g_.reglages;
+  const auto que_des = [this](bool Morceau::*drapeau) {
+    bool un_mot_plein = false;
+    for (std::size_t k = 0; k < groupe_.size(); ++k) {
+      const Morceau& m = morceau(k);
+      if (m.particule) continue;
+      if (!(m.*drapeau)) return false;
+      un_mot_plein = true;
+    }
+    return un_mot_plein;
+  };
+  return (reglages.filtre_mots_courants && que_des(&Morceau::courant)) ||
+         (reglages.garde_grammaticale && que_des(&Morceau::grammatical));
+}
+
+// Whether some approximate rule could hold for the run, from conditions that
+// each rule cannot hold without; false proves the approximate way gives nothing.
+bool RechercheDeGroupes::approche_possible() {
+  const ReglagesAppariement& reglages = g_.reglages;
+  const IndexApproche& index = g_.index_approche;
+  const std::size_t v = groupe_.size();
+  // Coverage: every word but the inner particles matches a word of the record.
+  if (reglages.couverture && v >= 2) {
+    bool couverts = true;
+    for (std::size_t i = 0; i < v && couverts; ++i) {
+      const bool compte = i == 0 || i + 1 == v || !morceau(i).particule;
+      couverts = !compte || morceau(i).couvrable;
+    }
+    if (couverts) return true;
+  }
+  // Sub-form: the one word has the key of a word of a name of two words or more.
+  if (reglages.sous_forme && v == 1 && !morceau(0).particule && morceau(0).caracteres >= 3 &&
+      index.par_cle_de_mot_d_un_nom.contains(morceau(0).cle)) {
+    return true;
+  }
+  collee_.clear();
+  sans_particules_.clear();
+  std::uint64_t caracteres = 0;
+  for (std::size_t k = 0; k < v; ++k) {
+    const Morceau& m = morceau(k);
+    collee_ += m.texte;
+    if (!m.particule) sans_particules_ += m.texte;
+    caracteres += m.caracteres;
+  }
+  // Prefix: the run-together run is a shorter prefix of a record.
+  if (reglages.prefixe && caracteres >= reglages.longueur_min_prefixe && index.par_prefixe.contains(collee_))
+    return true;
+  // The distance rules compare the keys of the whole run.
+  const std::string cle_collee = v == 1 ? morceau(0).cle : cle_phonetique(collee_);
+  const std::string cle_sans_particules =
+      sans_particules_ == collee_ ? cle_collee : cle_phonetique(sans_particules_);
+  paire_de_cles_.assign(cle_collee).append(1, '|').append(cle_sans_particules);
+  const auto [place, nouvelle] = distances_possibles_.try_emplace(paire_de_cles_, false);
+  if (nouvelle)
+    place->second = distance_possible(index, g_.formes_indexees, reglages, cle_collee, cle_sans_particules);
+  return place->second;
+}
+
+void RechercheDeGroupes::construire_candidat() {
+  candidat_.mots.resize(groupe_.size());
+  candidat_.cles_des_mots.resize(groupe_.size());
+  for (std::size_t k = 0; k < groupe_.size(); ++k) {
+    candidat_.mots[k].assign(morceau(k).texte);
+    candidat_.cles_des_mots[k].assign(morceau(k).cle);
+  }
+  completer_forme_indexee(candidat_, g_.reglages);
 }
 
 std::optional<Appariement> RechercheDeGroupes::chercher(std::size_t premier, std::size_t nombre) {
@@ -40,35 +125,37 @@ std::optional<Appariement> RechercheDeGroupes::chercher(std::size_t premier, std
 
   std::string& forme = candidat_.forme;
   forme.clear();
-  std::size_t nombre_de_morceaux = 0;
+  groupe_.clear();
   for (std::size_t i = premier; i < premier + nombre; ++i) {
     const MotPrepare& p = prepare(i);
     if (p.forme.empty()) continue;
     if (!forme.empty()) forme += ' ';
     forme += p.forme;
-    nombre_de_morceaux += p.nombre_de_morceaux;
+    for (std::size_t m = p.premier_morceau; m < p.premier_morceau + p.nombre_de_morceaux; ++m)
+      groupe_.push_back(m);
   }
   if (auto a = chercher_forme_normalisee(g_, forme)) return a;
   if (unicode::nombre_de_caracteres(forme) < g_.reglages.longueur_min_non_exacte) return std::nullopt;
 
-  // A form of no word at all is split by `indexer_forme` into one empty word.
-  if (nombre_de_morceaux == 0) {
+  // A form of no word at all is split by `indexer_forme` into one empty word:
+  // it takes the plain way.
+  if (groupe_.empty()) {
     candidat_.mots.assign(1, std::string());
     candidat_.cles_des_mots.assign(1, cle_phonetique(""));
-  } else {
-    candidat_.mots.resize(nombre_de_morceaux);
-    candidat_.cles_des_mots.resize(nombre_de_morceaux);
-    std::size_t k = 0;
-    for (std::size_t i = premier; i < premier + nombre; ++i) {
-      const MotPrepare& p = prepares_[i];
-      for (std::size_t m = p.premier_morceau; m < p.premier_morceau + p.nombre_de_morceaux; ++m, ++k) {
-        candidat_.mots[k].assign(morceaux_[m]);
-        candidat_.cles_des_mots[k].assign(cles_[m]);
-      }
-    }
+    completer_forme_indexee(candidat_, g_.reglages);
+    return chercher_forme_indexee(g_, candidat_, signature_);
   }
-  completer_forme_indexee(candidat_, g_.reglages);
-  return chercher_forme_indexee(g_, candidat_, signature_);
+
+  if (filtree_par_les_mots()) return std::nullopt;
+  bool candidat_construit = false;
+  if (std::all_of(groupe_.begin(), groupe_.end(), [this](std::size_t k) { return morceaux_[k].signe; })) {
+    construire_candidat();
+    candidat_construit = true;
+    if (auto a = chercher_par_signature(g_, candidat_, signature_)) return a;
+  }
+  if (!approche_possible()) return std::nullopt;
+  if (!candidat_construit) construire_candidat();
+  return appariement_approche(g_, candidat_);
 }
 
 }  // namespace pseudonymisation

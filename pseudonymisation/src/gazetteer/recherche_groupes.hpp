@@ -2,12 +2,16 @@
 // run of up to a few words around each word that may name someone, so each
 // word would be normalised and keyed again for every run that holds it: here
 // each word's pieces are computed once, and a run's are put together from them.
+// Most runs name nobody: what each piece allows is known in advance, and the
+// whole candidate is built only for a run that some step could still match.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gazetteer/appariement.hpp"
@@ -27,24 +31,48 @@ class RechercheDeGroupes {
   std::optional<Appariement> chercher(std::size_t premier, std::size_t nombre);
 
  private:
+  // One word of a text word's comparison form, with what the steps after the
+  // normalised look-up ask of it.
+  struct Morceau {
+    std::string texte;
+    std::string cle;  // `cle_phonetique`
+    std::uint64_t caracteres = 0;
+    bool particule = false;
+    bool courant = false;      // in the gazetteer's common words
+    bool grammatical = false;  // in its grammatical words
+    bool signe = false;        // its key is a key of some phonetic signature
+    bool couvrable = false;    // its key is one edit or less from a key of a word of the table
+  };
   // Between text words stand only characters that the comparison form drops,
   // so the form of a run is the non-empty forms of its words joined by a space.
   struct MotPrepare {
     std::string forme;
-    std::size_t premier_morceau = 0;  // into `morceaux_` and `cles_`
+    std::size_t premier_morceau = 0;  // into `morceaux_`
     std::size_t nombre_de_morceaux = 0;
     bool pret = false;
   };
   const MotPrepare& prepare(std::size_t i);
+  const Morceau& morceau(std::size_t k) const { return morceaux_[groupe_[k]]; }
+  bool filtree_par_les_mots() const;
+  bool approche_possible();
+  void construire_candidat();
 
   const Gazetteer& g_;
   std::string_view texte_;
   const std::vector<MotDuTexte>& mots_;
   std::vector<MotPrepare> prepares_;
-  std::vector<std::string> morceaux_;  // the words of each prepared text word's form
-  std::vector<std::string> cles_;      // `cle_phonetique` of each
+  std::vector<Morceau> morceaux_;
+  // The run being looked up: its pieces in order (into `morceaux_`, which
+  // grows as words are prepared), and reused buffers.
+  std::vector<std::size_t> groupe_;
   FormeIndexee candidat_;
   std::string signature_;
+  std::string collee_;
+  std::string sans_particules_;
+  // Whether a distance rule may hold depends on the two keys alone, and the
+  // short runs of frequent words come back again and again.
+  std::unordered_map<std::string, bool> distances_possibles_;
+  std::string paire_de_cles_;
 };
 
 }  // namespace pseudonymisation

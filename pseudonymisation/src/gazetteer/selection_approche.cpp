@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gazetteer/bornes.hpp"
+#include "gazetteer/cle_comparee.hpp"
 #include "gazetteer/limites.hpp"
 #include "gazetteer/particules.hpp"
 #include "unicode/utf8.hpp"
@@ -48,27 +49,84 @@ class FiltreSimilarite {
 std::uint64_t ecart(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
 
 // The distance rules: the key distance d of the pair that gives L must be at
-// most the limit of L, and d is at least what the keys' classes allow; s must
-// reach the lower of the two rules' thresholds.
-void par_distance(const std::vector<CelluleDeLongueur>& par_longueur, const std::string& cle,
-                  const ReglagesAppariement& reglages, double seuil, const FiltreSimilarite& filtre,
-                  std::vector<GraphieAExaminer>& retenues) {
-  const Histogramme h = histogramme(cle);
-  const std::uint64_t longueur_candidat = h.caracteres;
-  if (longueur_candidat == 0) return;  // a pair with an empty key is left out
+// most the limit of L. Before the distance itself, the classes of the keys
+// bound it from below at the cost of a few instructions per spelling.
+// `retenir(numero)` answers whether the sweep may stop.
+template <class Retenir>
+bool balayer_distances(const IndexApproche& index, const std::vector<CelluleDeLongueur>& par_longueur,
+                       std::string FormeIndexee::*cle_du_record,
+                       const std::vector<std::vector<FormeIndexee>>& formes, CleComparee& cle,
+                       const ReglagesAppariement& reglages, Retenir&& retenir) {
+  const Histogramme& h = cle.histogramme();
+  const std::uint64_t longueur_candidat = cle.longueur();
+  if (longueur_candidat == 0) return false;  // a pair with an empty key is left out
+  // Up to the candidate's own length the longer key is the candidate's.
+  const auto limite_courante = limite_des_distances(reglages, longueur_candidat);
   for (std::uint64_t longueur = 1; longueur < par_longueur.size(); ++longueur) {
-    const auto limite = limite_des_distances(reglages, std::max(longueur, longueur_candidat));
+    const auto limite =
+        longueur <= longueur_candidat ? limite_courante : limite_des_distances(reglages, longueur);
     if (!limite || ecart(longueur, longueur_candidat) > *limite) continue;
+    const auto proche = [&](std::uint32_t numero) {
+      const GraphieApprochee& g = index.graphies[numero];
+      return cle.distance(formes[g.entite][g.record].*cle_du_record) <= *limite && retenir(numero);
+    };
     const CelluleDeLongueur& cellule = par_longueur[longueur];
-    for (std::size_t i = 0; i < cellule.numeros.size(); ++i) {
-      // A candidate key too long to count is bounded by the lengths alone.
-      const std::uint64_t en_commun =
-          h.borne ? communs(h.classes, cellule.classes[i]) : std::min(longueur, longueur_candidat);
-      if (borne_levenshtein(longueur_candidat, longueur, en_commun) > *limite) continue;
-      if (filtre.peut_atteindre(cellule.numeros[i], seuil))
-        retenues.push_back({cellule.numeros[i], regles_possibles::distances});
+    // A candidate key too long to count is bounded by the lengths alone.
+    if (!h.borne) {
+      for (const std::uint32_t numero : cellule.numeros()) {
+        if (proche(numero)) return true;
+      }
+      continue;
     }
+    // At most `limite` edits leave at least max(L) - limite characters in common.
+    const std::uint64_t plus_longue = std::max(longueur, longueur_candidat);
+    const std::uint64_t au_moins = plus_longue > *limite ? plus_longue - *limite : 0;
+    if (cellule.pour_chaque_assez_commune(h, au_moins, proche)) return true;
   }
+  return false;
+}
+
+// The largest limit of the distance rules for a pair whose candidate key has
+// `longueur` characters: L is that length or a longer key of the table.
+std::optional<std::uint64_t> limite_de_la_paire(const ReglagesAppariement& reglages, std::uint64_t longueur,
+                                                std::uint64_t longueur_max_cle) {
+  std::optional<std::uint64_t> plus_grande;
+  for (std::uint64_t l = longueur; l <= std::max(longueur, longueur_max_cle); ++l) {
+    if (const auto limite = limite_des_distances(reglages, l))
+      plus_grande = std::max(plus_grande.value_or(0), *limite);
+  }
+  return plus_grande;
+}
+
+// Whether some key of the table may lie within the limits from `cle`.
+bool pres_de_morceaux(const MorceauxDeCles& morceaux, const ReglagesAppariement& reglages,
+                      std::string_view cle) {
+  if (cle.empty()) return false;  // a pair with an empty key is left out
+  const auto limite = limite_de_la_paire(reglages, cle.size(), morceaux.longueur_max_cle());
+  return limite && morceaux.peut_etre_proche(cle, *limite);
+}
+
+// The three sweeps of the distance rules: the run-together keys, then the
+// particle-free keys. Where both keys of the record are equal and so are the
+// candidate's, the particle-free pair is the run-together pair, swept already.
+template <class Retenir>
+bool balayer_les_paires(const IndexApproche& index, const std::vector<std::vector<FormeIndexee>>& formes,
+                        const ReglagesAppariement& reglages, std::string_view cle_collee,
+                        std::string_view cle_sans_particules, Retenir&& retenir) {
+  if (pres_de_morceaux(index.morceaux_cles_collees, reglages, cle_collee)) {
+    CleComparee collee(cle_collee);
+    if (balayer_distances(index, index.par_longueur_cle_collee, &FormeIndexee::cle_collee, formes, collee,
+                          reglages, retenir))
+      return true;
+  }
+  if (!pres_de_morceaux(index.morceaux_cles_sans_particules, reglages, cle_sans_particules)) return false;
+  CleComparee sans_particules(cle_sans_particules);
+  if (balayer_distances(index, index.par_longueur_cle_sans_particules, &FormeIndexee::cle_sans_particules,
+                        formes, sans_particules, reglages, retenir))
+    return true;
+  return cle_sans_particules != cle_collee &&
+         balayer_distances(index, index.par_longueur_cle_commune, &FormeIndexee::cle_sans_particules, formes,
+                           sans_particules, reglages, retenir);
 }
 
 void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
@@ -120,22 +178,29 @@ std::optional<double> seuil_des_distances(const ReglagesAppariement& reglages) {
 
 }  // namespace
 
+bool distance_possible(const IndexApproche& index,
+                       const std::vector<std::vector<FormeIndexee>>& formes_indexees,
+                       const ReglagesAppariement& reglages, std::string_view cle_collee,
+                       std::string_view cle_sans_particules) {
+  if (!seuil_des_distances(reglages)) return false;
+  return balayer_les_paires(index, formes_indexees, reglages, cle_collee, cle_sans_particules,
+                            [](std::uint32_t) { return true; });
+}
+
 std::vector<GraphieAExaminer> graphies_a_examiner(
     const IndexApproche& index, const ReglagesAppariement& reglages,
     const std::vector<std::vector<FormeIndexee>>& formes_indexees, const FormeIndexee& candidat) {
   std::vector<GraphieAExaminer> retenues;
   const FiltreSimilarite filtre(index, formes_indexees, candidat);
 
+  // s must also reach the lower of the two rules' thresholds.
   if (const auto seuil = seuil_des_distances(reglages)) {
-    par_distance(index.par_longueur_cle_collee, candidat.cle_collee, reglages, *seuil, filtre, retenues);
-    par_distance(index.par_longueur_cle_sans_particules, candidat.cle_sans_particules, reglages, *seuil,
-                 filtre, retenues);
-    // Where both keys of the record are equal and so are the candidate's, the
-    // particle-free pair is the run-together pair, examined above.
-    if (candidat.cle_sans_particules != candidat.cle_collee) {
-      par_distance(index.par_longueur_cle_commune, candidat.cle_sans_particules, reglages, *seuil, filtre,
-                   retenues);
-    }
+    balayer_les_paires(index, formes_indexees, reglages, candidat.cle_collee, candidat.cle_sans_particules,
+                       [&](std::uint32_t numero) {
+                         if (filtre.peut_atteindre(numero, *seuil))
+                           retenues.push_back({numero, regles_possibles::distances});
+                         return false;
+                       });
   }
   // Prefix: the run-together candidate is one of the record's shorter prefixes.
   if (reglages.prefixe &&

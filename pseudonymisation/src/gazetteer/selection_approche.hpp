@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
@@ -25,6 +26,14 @@ struct GraphieAExaminer {
   std::uint32_t numero = 0;  // into `IndexApproche::graphies`
   std::uint8_t regles = 0;   // a rule whose bit is not set cannot hold
 };
+
+// Whether a distance rule may hold for a candidate with these two keys: some
+// spelling's key within the limit of the rules for one of the two pairs. The
+// rest of the candidate need not be built when it does not.
+bool distance_possible(const IndexApproche& index,
+                       const std::vector<std::vector<FormeIndexee>>& formes_indexees,
+                       const ReglagesAppariement& reglages, std::string_view cle_collee,
+                       std::string_view cle_sans_particules);
 
 // In increasing order of spelling numbers, each number once.
 std::vector<GraphieAExaminer> graphies_a_examiner(

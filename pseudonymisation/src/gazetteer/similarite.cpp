@@ -7,21 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "gazetteer/par_bits.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
 namespace {
 
-bool est_ascii(std::string_view texte) {
-  return std::all_of(texte.begin(), texte.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Comparison forms are nearly always ASCII: their bytes are their characters,
 // so no conversion is needed.
 template <class F>
 auto sur_les_caracteres(std::string_view a, std::string_view b, F&& f) {
-  if (est_ascii(a) && est_ascii(b)) {
+  if (unicode::est_ascii(a) && unicode::est_ascii(b)) {
     return f(std::span<const char>(a.data(), a.size()), std::span<const char>(b.data(), b.size()));
   }
   const std::u32string pa = unicode::en_points(a);
@@ -115,36 +112,16 @@ std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
   return ligne[b.size()];
 }
 
-// Myers' bit-parallel edit distance (Hyyro's formulation): one machine word
-// holds a whole column of the table for a pattern of at most 64 characters,
-// so the cost is one pass over the other string. Same distance as the table.
+// Kept zero between calls: only the motif's own entries are set, then cleared.
 std::uint64_t levenshtein_par_bits(std::span<const char> motif, std::span<const char> texte) {
   const std::size_t m = motif.size();
   if (m == 0) return texte.size();
-  // One bit per position of the motif, for each ASCII character. Kept zero
-  // between calls: only the motif's own entries are set, then cleared.
-  thread_local std::array<std::uint64_t, 128> positions{};
-  for (std::size_t i = 0; i < m; ++i)
-    positions[static_cast<unsigned char>(motif[i])] |= std::uint64_t{1} << i;
-  const std::uint64_t dernier = std::uint64_t{1} << (m - 1);
-  std::uint64_t plus_v = ~std::uint64_t{0};
-  std::uint64_t moins_v = 0;
-  std::uint64_t distance = m;
-  for (const char c : texte) {
-    const std::uint64_t egal = positions[static_cast<unsigned char>(c)];
-    const std::uint64_t x_v = egal | moins_v;
-    const std::uint64_t x_h = (((egal & plus_v) + plus_v) ^ plus_v) | egal;
-    std::uint64_t plus_h = moins_v | ~(x_h | plus_v);
-    std::uint64_t moins_h = plus_v & x_h;
-    if (plus_h & dernier) ++distance;
-    if (moins_h & dernier) --distance;
-    // The first row of the table grows by one at each character of the text.
-    plus_h = (plus_h << 1) | 1;
-    moins_h <<= 1;
-    plus_v = moins_h | ~(x_v | plus_h);
-    moins_v = plus_h & x_v;
-  }
-  for (std::size_t i = 0; i < m; ++i) positions[static_cast<unsigned char>(motif[i])] = 0;
+  thread_local PositionsDuMotif positions{};
+  const std::string_view vue(motif.data(), m);
+  poser_motif(positions, vue);
+  const std::uint64_t distance =
+      distance_par_bits(positions, m, std::string_view(texte.data(), texte.size()));
+  for (const char c : vue) positions[static_cast<unsigned char>(c)] = 0;
   return distance;
 }
 
@@ -161,7 +138,7 @@ double jaro_winkler(std::string_view a, std::string_view b) {
 }
 
 std::uint64_t distance_levenshtein(std::string_view a, std::string_view b) {
-  if (est_ascii(a) && est_ascii(b)) {
+  if (unicode::est_ascii(a) && unicode::est_ascii(b)) {
     return levenshtein_ascii(std::span<const char>(a.data(), a.size()),
                              std::span<const char>(b.data(), b.size()));
   }

@@ -14,10 +14,6 @@ namespace {
 constexpr std::string_view c_cedille = "\xC3\xA7";
 constexpr std::string_view c_cedille_majuscule = "\xC3\x87";
 
-bool est_ascii(std::string_view texte) {
-  return std::all_of(texte.begin(), texte.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 std::string cedille_en_s(std::string_view texte) {
@@ -45,7 +41,7 @@ std::string cedille_en_s(std::string_view texte) {
 
 void nfd_minuscules_sans_accents(std::string_view texte, std::string& cible) {
   // Most words are plain ASCII: no decomposition, no mark, a one-byte mapping.
-  if (est_ascii(texte)) {
+  if (unicode::est_ascii(texte)) {
     for (char c : texte) cible += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
     return;
   }

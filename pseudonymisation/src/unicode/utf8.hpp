@@ -11,6 +11,14 @@ namespace pseudonymisation::unicode {
 
 inline constexpr char32_t remplacement = U'\uFFFD';
 
+// Every byte below 0x80: the bytes are the characters.
+inline bool est_ascii(std::string_view texte) {
+  for (const char c : texte) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Reads the code point that starts at byte `octet` and moves `octet` past it.
 char32_t lire_caractere(std::string_view texte, std::size_t& octet);
 

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gazetteer/mots.hpp"
 #include "gazetteer/recherche.hpp"
+#include "gazetteer/recherche_groupes.hpp"
 #include "gazetteer/similarite.hpp"
 #include "reference_recherche.hpp"
 
@@ -256,6 +258,40 @@ TEST(ProprieteApproche, MemesReponsesQueLaReference) {
   for (std::size_t regle = 0; regle < par_regle.size(); ++regle) {
     EXPECT_GT(par_regle[regle], cas / 200) << "regle " << regle << ": " << par_regle[regle];
   }
+}
+
+// The scan looks runs of words up from their words' pieces, and sets most of
+// them aside before building the candidate: every run of a running text made
+// of the same near-misses must still give the reference's answer.
+TEST(ProprieteApproche, SuitesDeMotsCommeLaReference) {
+  constexpr std::array<std::string_view, 6> separateurs = {" ", ", ", ". ", " (", "\n", " - "};
+  std::size_t trouvees = 0;
+  for (std::uint32_t graine = 1000; graine < 1040; ++graine) {
+    Tirage t(graine);
+    std::vector<std::string> formes;
+    std::vector<EntreeGazetteer> entrees = table_au_hasard(t, formes);
+    std::set<std::string, std::less<>> exclus;
+    if (t.une_fois_sur(10)) exclus.insert(entrees.front().code);
+    const Gazetteer g = construire_gazetteer(std::move(entrees), reglages_au_hasard(t), std::move(exclus));
+    std::string texte;
+    for (int i = 0; i < 30; ++i) texte += texte_au_hasard(t, formes) + t.parmi(separateurs);
+    const std::vector<MotDuTexte> mots = mots_du_texte(texte);
+    RechercheDeGroupes recherche(g, texte, mots);
+    for (std::size_t i = 0; i < mots.size(); ++i) {
+      for (std::size_t n = 1; n <= 6 && i + n <= mots.size(); ++n) {
+        const std::size_t debut = mots[i].debut_octet;
+        const std::string_view groupe =
+            std::string_view(texte).substr(debut, mots[i + n - 1].fin_octet - debut);
+        const std::optional<Appariement> attendu = reference::chercher_forme(g, groupe);
+        const std::optional<Appariement> obtenu = recherche.chercher(i, n);
+        ASSERT_TRUE(identiques(attendu, obtenu))
+            << "graine " << graine << ", groupe «" << groupe << "»: attendu " << decrire(attendu)
+            << ", obtenu " << decrire(obtenu);
+        if (attendu) ++trouvees;
+      }
+    }
+  }
+  EXPECT_GT(trouvees, 2000U);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The spellings whose phonetic key has one given length, with the class counts
+// of their keys (see `Histogramme`) laid out class by class: for one candidate
+// key, only the classes it holds take part in the count of common characters,
+// and sixteen spellings are counted at once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gazetteer/bornes.hpp"
+
+namespace pseudonymisation {
+
+class CelluleDeLongueur {
+ public:
+  // In increasing order of `numero`. A key too long to count is filed with
+  // every class at 255, which bounds nothing.
+  void ajouter(std::uint32_t numero, const Histogramme& cle);
+
+  const std::vector<std::uint32_t>& numeros() const { return numeros_; }
+
+  // Calls `f(numero)` for each spelling whose key has at least `au_moins`
+  // characters in common with a key of histogram `candidat` (which must be
+  // countable), in order, until `f` answers true; answers whether it did.
+  template <class F>
+  bool pour_chaque_assez_commune(const Histogramme& candidat, std::uint64_t au_moins, F&& f) const {
+    std::array<std::uint8_t, 32> classes_tenues;
+    std::size_t tenues = 0;
+    for (std::size_t c = 0; c < candidat.classes.size(); ++c) {
+      if (candidat.classes[c] != 0) classes_tenues[tenues++] = static_cast<std::uint8_t>(c);
+    }
+    for (std::size_t bloc = 0; bloc < numeros_.size(); bloc += largeur_du_bloc) {
+      const std::uint32_t assez =
+          blocs_assez_communs(candidat, classes_tenues.data(), tenues, bloc, au_moins);
+      for (std::uint32_t bits = assez; bits != 0; bits &= bits - 1) {
+        const std::size_t i = bloc + static_cast<std::size_t>(__builtin_ctz(bits));
+        if (f(numeros_[i])) return true;
+      }
+    }
+    return false;
+  }
+
+  static constexpr std::size_t largeur_du_bloc = 16;
+
+ private:
+  // One bit per spelling of the block starting at `bloc`: its count reaches `au_moins`.
+  std::uint32_t blocs_assez_communs(const Histogramme& candidat, const std::uint8_t* classes_tenues,
+                                    std::size_t tenues, std::size_t bloc, std::uint64_t au_moins) const;
+
+  std::vector<std::uint32_t> numeros_;
+  // Class c of spelling i at c * capacite_ + i; spellings beyond the count at 0.
+  std::vector<std::uint8_t> colonnes_;
+  std::size_t capacite_ = 0;  // a multiple of the block
+};
+
+}  // namespace pseudonymisation
