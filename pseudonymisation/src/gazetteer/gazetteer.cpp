@@ -127,7 +127,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.mots_grammaticaux = en_ensemble(mots_hors_liste(MOTS_GRAMMATICAUX(), g.mots_index));
   std::vector<bool> exclues(g.entrees.size());
   for (std::size_t i = 0; i < g.entrees.size(); ++i) exclues[i] = g.codes_exclus.contains(g.entrees[i].code);
-  g.index_approche = construire_index_approche(g.formes_indexees, exclues);
+  g.index_approche = construire_index_approche(g.formes_indexees, exclues, g.reglages);
   return g;
 }
 

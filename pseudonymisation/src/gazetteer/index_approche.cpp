@@ -29,7 +29,8 @@ std::size_t mots_pleins(const FormeIndexee& r) {
 }  // namespace
 
 IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndexee>>& formes_indexees,
-                                        const std::vector<bool>& entites_exclues) {
+                                        const std::vector<bool>& entites_exclues,
+                                        const ReglagesAppariement& reglages) {
   IndexApproche index;
   std::map<std::string, NumerosGraphies> par_cle_de_mot;
   for (std::size_t e = 0; e < formes_indexees.size(); ++e) {
@@ -68,6 +69,9 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
     index.par_cle_de_mot.push_back(std::move(numeros));
   }
   index.voisinage_cles_des_mots = construire_voisinage(index.cles_des_mots);
+  index.fenetres_cle_collee = FenetresDeLongueurs(index.par_longueur_cle_collee, reglages);
+  index.fenetres_cle_sans_particules = FenetresDeLongueurs(index.par_longueur_cle_sans_particules, reglages);
+  index.fenetres_cle_commune = FenetresDeLongueurs(index.par_longueur_cle_commune, reglages);
   return index;
 }
 

@@ -13,6 +13,7 @@
 
 #include "gazetteer/bornes.hpp"
 #include "gazetteer/cellule_de_longueur.hpp"
+#include "gazetteer/fenetres.hpp"
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/morceaux_de_cles.hpp"
 #include "gazetteer/voisinage.hpp"
@@ -40,6 +41,10 @@ struct IndexApproche {
   std::vector<CelluleDeLongueur> par_longueur_cle_collee;
   std::vector<CelluleDeLongueur> par_longueur_cle_sans_particules;  // those that differ
   std::vector<CelluleDeLongueur> par_longueur_cle_commune;          // those that are equal
+  // Which of these cells a candidate key of each length can reach.
+  FenetresDeLongueurs fenetres_cle_collee;
+  FenetresDeLongueurs fenetres_cle_sans_particules;
+  FenetresDeLongueurs fenetres_cle_commune;
   // The pieces of the same keys: run-together keys, and particle-free keys
   // whether equal or not.
   MorceauxDeCles morceaux_cles_collees;
@@ -55,6 +60,7 @@ struct IndexApproche {
 };
 
 IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndexee>>& formes_indexees,
-                                        const std::vector<bool>& entites_exclues);
+                                        const std::vector<bool>& entites_exclues,
+                                        const ReglagesAppariement& reglages);
 
 }  // namespace pseudonymisation

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "gazetteer/bornes.hpp"
@@ -46,29 +47,23 @@ class FiltreSimilarite {
   Histogramme caracteres_;
 };
 
-std::uint64_t ecart(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
-
 // The distance rules: the key distance d of the pair that gives L must be at
 // most the limit of L. Before the distance itself, the classes of the keys
 // bound it from below at the cost of a few instructions per spelling.
 // `retenir(numero)` answers whether the sweep may stop.
 template <class Retenir>
 bool balayer_distances(const IndexApproche& index, const std::vector<CelluleDeLongueur>& par_longueur,
-                       std::string FormeIndexee::*cle_du_record,
+                       std::span<const LongueurAtteignable> fenetre, std::string FormeIndexee::*cle_du_record,
                        const std::vector<std::vector<FormeIndexee>>& formes, CleComparee& cle,
-                       const ReglagesAppariement& reglages, Retenir&& retenir) {
+                       Retenir&& retenir) {
   const Histogramme& h = cle.histogramme();
   const std::uint64_t longueur_candidat = cle.longueur();
-  if (longueur_candidat == 0) return false;  // a pair with an empty key is left out
-  // Up to the candidate's own length the longer key is the candidate's.
-  const auto limite_courante = limite_des_distances(reglages, longueur_candidat);
-  for (std::uint64_t longueur = 1; longueur < par_longueur.size(); ++longueur) {
-    const auto limite =
-        longueur <= longueur_candidat ? limite_courante : limite_des_distances(reglages, longueur);
-    if (!limite || ecart(longueur, longueur_candidat) > *limite) continue;
+  for (const auto& [longueur, limite] : fenetre) {
+    const std::uint64_t limite_de_la_cellule = limite;
     const auto proche = [&](std::uint32_t numero) {
       const GraphieApprochee& g = index.graphies[numero];
-      return cle.distance(formes[g.entite][g.record].*cle_du_record) <= *limite && retenir(numero);
+      return cle.distance(formes[g.entite][g.record].*cle_du_record) <= limite_de_la_cellule &&
+             retenir(numero);
     };
     const CelluleDeLongueur& cellule = par_longueur[longueur];
     // A candidate key too long to count is bounded by the lengths alone.
@@ -80,53 +75,52 @@ bool balayer_distances(const IndexApproche& index, const std::vector<CelluleDeLo
     }
     // At most `limite` edits leave at least max(L) - limite characters in common.
     const std::uint64_t plus_longue = std::max(longueur, longueur_candidat);
-    const std::uint64_t au_moins = plus_longue > *limite ? plus_longue - *limite : 0;
+    const std::uint64_t au_moins = plus_longue > limite ? plus_longue - limite : 0;
     if (cellule.pour_chaque_assez_commune(h, au_moins, proche)) return true;
   }
   return false;
 }
 
-// The largest limit of the distance rules for a pair whose candidate key has
-// `longueur` characters: L is that length or a longer key of the table.
-std::optional<std::uint64_t> limite_de_la_paire(const ReglagesAppariement& reglages, std::uint64_t longueur,
-                                                std::uint64_t longueur_max_cle) {
-  std::optional<std::uint64_t> plus_grande;
-  for (std::uint64_t l = longueur; l <= std::max(longueur, longueur_max_cle); ++l) {
-    if (const auto limite = limite_des_distances(reglages, l))
-      plus_grande = std::max(plus_grande.value_or(0), *limite);
-  }
-  return plus_grande;
-}
-
-// Whether some key of the table may lie within the limits from `cle`.
-bool pres_de_morceaux(const MorceauxDeCles& morceaux, const ReglagesAppariement& reglages,
-                      std::string_view cle) {
-  if (cle.empty()) return false;  // a pair with an empty key is left out
-  const auto limite = limite_de_la_paire(reglages, cle.size(), morceaux.longueur_max_cle());
-  return limite && morceaux.peut_etre_proche(cle, *limite);
+std::uint64_t plus_grande_limite(std::span<const LongueurAtteignable> fenetre, std::uint64_t depart) {
+  for (const LongueurAtteignable& l : fenetre) depart = std::max(depart, l.limite);
+  return depart;
 }
 
 // The three sweeps of the distance rules: the run-together keys, then the
 // particle-free keys. Where both keys of the record are equal and so are the
 // candidate's, the particle-free pair is the run-together pair, swept already.
+// A pair whose key is empty is left out; so is a pair whose key no piece test
+// lets near a key of the table.
 template <class Retenir>
 bool balayer_les_paires(const IndexApproche& index, const std::vector<std::vector<FormeIndexee>>& formes,
-                        const ReglagesAppariement& reglages, std::string_view cle_collee,
-                        std::string_view cle_sans_particules, Retenir&& retenir) {
-  if (pres_de_morceaux(index.morceaux_cles_collees, reglages, cle_collee)) {
+                        std::string_view cle_collee, std::string_view cle_sans_particules,
+                        Retenir&& retenir) {
+  // Keys are ASCII: their lengths in bytes are their lengths in characters.
+  std::vector<LongueurAtteignable> tampon_collee;
+  const auto fenetre_collee = index.fenetres_cle_collee.pour(cle_collee.size(), tampon_collee);
+  if (!fenetre_collee.empty() &&
+      index.morceaux_cles_collees.peut_etre_proche(cle_collee, plus_grande_limite(fenetre_collee, 0))) {
     CleComparee collee(cle_collee);
-    if (balayer_distances(index, index.par_longueur_cle_collee, &FormeIndexee::cle_collee, formes, collee,
-                          reglages, retenir))
+    if (balayer_distances(index, index.par_longueur_cle_collee, fenetre_collee, &FormeIndexee::cle_collee,
+                          formes, collee, retenir))
       return true;
   }
-  if (!pres_de_morceaux(index.morceaux_cles_sans_particules, reglages, cle_sans_particules)) return false;
+  std::vector<LongueurAtteignable> tampon_sans;
+  std::vector<LongueurAtteignable> tampon_commune;
+  const auto fenetre_sans = index.fenetres_cle_sans_particules.pour(cle_sans_particules.size(), tampon_sans);
+  // Where the candidate's keys are equal, the records whose keys are equal were compared above.
+  const auto fenetre_commune =
+      cle_sans_particules != cle_collee
+          ? index.fenetres_cle_commune.pour(cle_sans_particules.size(), tampon_commune)
+          : std::span<const LongueurAtteignable>();
+  if (fenetre_sans.empty() && fenetre_commune.empty()) return false;
+  const std::uint64_t limite = plus_grande_limite(fenetre_commune, plus_grande_limite(fenetre_sans, 0));
+  if (!index.morceaux_cles_sans_particules.peut_etre_proche(cle_sans_particules, limite)) return false;
   CleComparee sans_particules(cle_sans_particules);
-  if (balayer_distances(index, index.par_longueur_cle_sans_particules, &FormeIndexee::cle_sans_particules,
-                        formes, sans_particules, reglages, retenir))
-    return true;
-  return cle_sans_particules != cle_collee &&
-         balayer_distances(index, index.par_longueur_cle_commune, &FormeIndexee::cle_sans_particules, formes,
-                           sans_particules, reglages, retenir);
+  return balayer_distances(index, index.par_longueur_cle_sans_particules, fenetre_sans,
+                           &FormeIndexee::cle_sans_particules, formes, sans_particules, retenir) ||
+         balayer_distances(index, index.par_longueur_cle_commune, fenetre_commune,
+                           &FormeIndexee::cle_sans_particules, formes, sans_particules, retenir);
 }
 
 void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
@@ -183,7 +177,7 @@ bool distance_possible(const IndexApproche& index,
                        const ReglagesAppariement& reglages, std::string_view cle_collee,
                        std::string_view cle_sans_particules) {
   if (!seuil_des_distances(reglages)) return false;
-  return balayer_les_paires(index, formes_indexees, reglages, cle_collee, cle_sans_particules,
+  return balayer_les_paires(index, formes_indexees, cle_collee, cle_sans_particules,
                             [](std::uint32_t) { return true; });
 }
 
@@ -195,7 +189,7 @@ std::vector<GraphieAExaminer> graphies_a_examiner(
 
   // s must also reach the lower of the two rules' thresholds.
   if (const auto seuil = seuil_des_distances(reglages)) {
-    balayer_les_paires(index, formes_indexees, reglages, candidat.cle_collee, candidat.cle_sans_particules,
+    balayer_les_paires(index, formes_indexees, candidat.cle_collee, candidat.cle_sans_particules,
                        [&](std::uint32_t numero) {
                          if (filtre.peut_atteindre(numero, *seuil))
                            retenues.push_back({numero, regles_possibles::distances});
