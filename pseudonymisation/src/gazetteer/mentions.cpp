@@ -52,14 +52,14 @@ std::string_view texte_du_mot(std::string_view texte, const MotDuTexte& mot) {
 }
 
 std::vector<Candidat> groupes_candidats(const Gazetteer& g, std::string_view texte,
-                                        const std::vector<MotDuTexte>& mots,
+                                        const std::vector<MotDuTexte>& mots, const FormesDuTexte& formes,
                                         const std::vector<bool>& proches) {
   const std::size_t longueur_max = static_cast<std::size_t>(g.mots_max + g.reglages.mots_fenetre);
   // prochain[i]: the first word at or after i that passes the filter.
   std::vector<std::size_t> prochain(mots.size() + 1, mots.size());
   for (std::size_t i = mots.size(); i-- > 0;) prochain[i] = proches[i] ? i : prochain[i + 1];
 
-  RechercheDeGroupes recherche(g, texte, mots);
+  RechercheDeGroupes recherche(g, texte, mots, formes);
   std::vector<Candidat> candidats;
   for (std::size_t i = 0; i < mots.size(); ++i) {
     const std::size_t n_max = std::min(longueur_max, mots.size() - i);
@@ -114,12 +114,12 @@ void passe_traits_d_union(const Gazetteer& g, std::string_view texte, const std:
   }
 }
 
-void passe_mots_seuls(const Gazetteer& g, std::string_view texte, const std::vector<MotDuTexte>& mots,
+void passe_mots_seuls(const Gazetteer& g, const std::vector<MotDuTexte>& mots, const FormesDuTexte& formes,
                       std::vector<EtatMot>& etats, std::vector<Mention>& mentions) {
   for (std::size_t i = 0; i < mots.size(); ++i) {
     EtatMot& etat = etats[i];
     if (etat.longueur > 1) continue;
-    std::optional<Appariement> a = chercher_mot_seul(g, texte_du_mot(texte, mots[i]));
+    std::optional<Appariement> a = chercher_mot_seul_de_forme(g, formes.forme_du_mot(i));
     if (!a) continue;
     // A loose one-word mention gives way to the word's own entry; an exact
     // or normalised one is never replaced.
@@ -164,9 +164,10 @@ void soumettre_au_juge(ArbitreContextuel& juge, std::string_view texte, std::vec
 std::vector<Mention> reperer_mentions(const Gazetteer& g, std::string_view texte, ArbitreContextuel* juge) {
   const std::vector<MotDuTexte> mots = mots_du_texte(texte);
   if (mots.empty()) return {};
-  const std::vector<bool> proches = drapeaux_approches_des_mots(texte, mots, g);
+  const FormesDuTexte formes(texte, mots);
+  const std::vector<bool> proches = drapeaux_approches_des_mots(formes, mots.size(), g);
 
-  std::vector<Candidat> candidats = groupes_candidats(g, texte, mots, proches);
+  std::vector<Candidat> candidats = groupes_candidats(g, texte, mots, formes, proches);
   std::stable_sort(candidats.begin(), candidats.end(), passe_avant);
 
   std::vector<EtatMot> etats(mots.size());
@@ -185,7 +186,7 @@ std::vector<Mention> reperer_mentions(const Gazetteer& g, std::string_view texte
   }
 
   if (g.reglages.passe_traits_d_union) passe_traits_d_union(g, texte, mots, etats, mentions);
-  if (g.reglages.passe_mots_seuls) passe_mots_seuls(g, texte, mots, etats, mentions);
+  if (g.reglages.passe_mots_seuls) passe_mots_seuls(g, mots, formes, etats, mentions);
 
   std::stable_sort(mentions.begin(), mentions.end(),
                    [](const Mention& a, const Mention& b) { return a.debut < b.debut; });

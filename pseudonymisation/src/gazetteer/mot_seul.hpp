@@ -13,5 +13,7 @@ namespace pseudonymisation {
 // `ambigu` (one word of a name may belong to someone else); nothing when the
 // pass is off, the word is shorter than `longueur_min_mot_indexe` or unknown.
 std::optional<Appariement> chercher_mot_seul(const Gazetteer& gazetteer, std::string_view mot);
+// The same from the word's comparison form, `normaliser_forme(mot)`.
+std::optional<Appariement> chercher_mot_seul_de_forme(const Gazetteer& gazetteer, std::string_view forme);
 
 }  // namespace pseudonymisation

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gazetteer/approche.hpp"
-#include "gazetteer/forme.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "gazetteer/recherche.hpp"
@@ -14,24 +13,23 @@
 namespace pseudonymisation {
 
 RechercheDeGroupes::RechercheDeGroupes(const Gazetteer& gazetteer, std::string_view texte,
-                                       const std::vector<MotDuTexte>& mots)
-    : g_(gazetteer), texte_(texte), mots_(mots), prepares_(mots.size()) {}
+                                       const std::vector<MotDuTexte>& mots, const FormesDuTexte& formes)
+    : g_(gazetteer), texte_(texte), mots_(mots), formes_(formes), prepares_(formes.nombre()) {}
 
 // Only the words near a possible name are ever looked up: each is prepared at its first look-up.
 const RechercheDeGroupes::MotPrepare& RechercheDeGroupes::prepare(std::size_t i) {
-  MotPrepare& p = prepares_[i];
+  MotPrepare& p = prepares_[formes_.numero(i)];
   if (p.pret) return p;
   p.pret = true;
-  const MotDuTexte& mot = mots_[i];
-  p.forme = normaliser_forme(texte_.substr(mot.debut_octet, mot.fin_octet - mot.debut_octet));
+  const std::string& forme = formes_.forme_du_mot(i);
   p.premier_morceau = morceaux_.size();
-  if (!p.forme.empty()) {
+  if (!forme.empty()) {
     const IndexApproche& index = g_.index_approche;
     std::size_t debut = 0;
     while (true) {
-      const std::size_t espace = p.forme.find(' ', debut);
+      const std::size_t espace = forme.find(' ', debut);
       Morceau m;
-      m.texte = p.forme.substr(debut, espace == std::string::npos ? espace : espace - debut);
+      m.texte = forme.substr(debut, espace == std::string::npos ? espace : espace - debut);
       m.cle = cle_phonetique(m.texte);
       m.caracteres = unicode::nombre_de_caracteres(m.texte);
       m.particule = !n_est_pas_particule(m.texte);
@@ -128,9 +126,10 @@ std::optional<Appariement> RechercheDeGroupes::chercher(std::size_t premier, std
   groupe_.clear();
   for (std::size_t i = premier; i < premier + nombre; ++i) {
     const MotPrepare& p = prepare(i);
-    if (p.forme.empty()) continue;
+    const std::string& forme_du_mot = formes_.forme_du_mot(i);
+    if (forme_du_mot.empty()) continue;
     if (!forme.empty()) forme += ' ';
-    forme += p.forme;
+    forme += forme_du_mot;
     for (std::size_t m = p.premier_morceau; m < p.premier_morceau + p.nombre_de_morceaux; ++m)
       groupe_.push_back(m);
   }

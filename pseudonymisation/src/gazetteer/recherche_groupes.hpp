@@ -16,6 +16,7 @@
 
 #include "gazetteer/appariement.hpp"
 #include "gazetteer/forme_indexee.hpp"
+#include "gazetteer/formes_du_texte.hpp"
 #include "gazetteer/gazetteer.hpp"
 #include "gazetteer/mots.hpp"
 
@@ -23,8 +24,10 @@ namespace pseudonymisation {
 
 class RechercheDeGroupes {
  public:
-  // `texte` and `mots` (its words, as `mots_du_texte` gives them) must outlive the object.
-  RechercheDeGroupes(const Gazetteer& gazetteer, std::string_view texte, const std::vector<MotDuTexte>& mots);
+  // `texte`, `mots` (its words, as `mots_du_texte` gives them) and `formes`
+  // (theirs) must outlive the object.
+  RechercheDeGroupes(const Gazetteer& gazetteer, std::string_view texte, const std::vector<MotDuTexte>& mots,
+                     const FormesDuTexte& formes);
 
   // The answer of `chercher_forme` for the text running from the start of
   // word `premier` to the end of word `premier + nombre - 1` (nombre >= 1).
@@ -45,12 +48,13 @@ class RechercheDeGroupes {
   };
   // Between text words stand only characters that the comparison form drops,
   // so the form of a run is the non-empty forms of its words joined by a space.
+  // One per distinct form: the pieces of a word said again are not recomputed.
   struct MotPrepare {
-    std::string forme;
     std::size_t premier_morceau = 0;  // into `morceaux_`
     std::size_t nombre_de_morceaux = 0;
     bool pret = false;
   };
+  // Word `i` of the text, with its form.
   const MotPrepare& prepare(std::size_t i);
   const Morceau& morceau(std::size_t k) const { return morceaux_[groupe_[k]]; }
   bool filtree_par_les_mots() const;
@@ -60,6 +64,7 @@ class RechercheDeGroupes {
   const Gazetteer& g_;
   std::string_view texte_;
   const std::vector<MotDuTexte>& mots_;
+  const FormesDuTexte& formes_;
   std::vector<MotPrepare> prepares_;
   std::vector<Morceau> morceaux_;
   // The run being looked up: its pieces in order (into `morceaux_`, which

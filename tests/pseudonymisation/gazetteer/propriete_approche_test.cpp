@@ -276,7 +276,8 @@ TEST(ProprieteApproche, SuitesDeMotsCommeLaReference) {
     std::string texte;
     for (int i = 0; i < 30; ++i) texte += texte_au_hasard(t, formes) + t.parmi(separateurs);
     const std::vector<MotDuTexte> mots = mots_du_texte(texte);
-    RechercheDeGroupes recherche(g, texte, mots);
+    const FormesDuTexte formes_des_mots(texte, mots);
+    RechercheDeGroupes recherche(g, texte, mots, formes_des_mots);
     for (std::size_t i = 0; i < mots.size(); ++i) {
       for (std::size_t n = 1; n <= 6 && i + n <= mots.size(); ++n) {
         const std::size_t debut = mots[i].debut_octet;

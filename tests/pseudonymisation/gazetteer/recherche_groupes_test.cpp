@@ -92,7 +92,8 @@ TEST(RechercheDeGroupes, DonneCeQueDonneChercherFormeSurChaqueSuiteDeMots) {
   std::size_t trouvees = 0;
   for (const ReglagesAppariement& reglages : {ReglagesAppariement{}, sans_longueur_min, mots_courants}) {
     const Gazetteer g = construire_gazetteer(table(), reglages, {"P3"});
-    RechercheDeGroupes recherche(g, texte, mots);
+    const FormesDuTexte formes(texte, mots);
+    RechercheDeGroupes recherche(g, texte, mots, formes);
     // From the end backwards, so that runs meet words prepared by others in both directions.
     for (std::size_t i = mots.size(); i-- > 0;) {
       for (std::size_t n = 1; n <= 6 && i + n <= mots.size(); ++n) {
