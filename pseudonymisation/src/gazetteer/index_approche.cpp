@@ -69,6 +69,8 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
     index.par_cle_de_mot.push_back(std::move(numeros));
   }
   index.voisinage_cles_des_mots = construire_voisinage(index.cles_des_mots);
+  index.morceaux_cles_collees.terminer();
+  index.morceaux_cles_sans_particules.terminer();
   index.fenetres_cle_collee = FenetresDeLongueurs(index.par_longueur_cle_collee, reglages);
   index.fenetres_cle_sans_particules = FenetresDeLongueurs(index.par_longueur_cle_sans_particules, reglages);
   index.fenetres_cle_commune = FenetresDeLongueurs(index.par_longueur_cle_commune, reglages);

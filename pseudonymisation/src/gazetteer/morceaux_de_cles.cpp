@@ -18,11 +18,24 @@ void MorceauxDeCles::ajouter(std::string_view cle) {
   longueur_max_cle_ = std::max<std::uint64_t>(longueur_max_cle_, cle.size());
   for (std::size_t debut = 0; debut < cle.size(); ++debut) {
     const std::size_t plus_long = std::min(longueur_max_morceau, cle.size() - debut);
-    for (std::size_t n = 1; n <= plus_long; ++n) empreintes_.insert(empreinte(cle.substr(debut, n), debut));
+    for (std::size_t n = 1; n <= plus_long; ++n)
+      empreintes_.push_back(empreinte(cle.substr(debut, n), debut));
   }
 }
 
+void MorceauxDeCles::terminer() {
+  // About sixteen bits per piece: one test in twenty lets a piece through for nothing.
+  std::uint64_t taille = 1U << 12;
+  while (taille < 16 * empreintes_.size()) taille *= 2;
+  masque_ = taille - 1;
+  bits_.assign(taille / 64, 0);
+  for (const std::uint64_t e : empreintes_) bits_[(e & masque_) / 64] |= std::uint64_t{1} << (e % 64);
+  empreintes_.clear();
+  empreintes_.shrink_to_fit();
+}
+
 bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distance) const {
+  if (bits_.empty()) return true;  // not finished: nothing can be told
   const std::uint64_t morceaux = distance + 1;
   // Fewer characters than pieces: some piece would be empty, which every key holds.
   if (cle.size() < morceaux) return true;
@@ -34,7 +47,8 @@ bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distan
     const std::size_t derniere = static_cast<std::size_t>(debut + distance);
     for (std::size_t tranche = premiere / largeur_des_places; tranche <= derniere / largeur_des_places;
          ++tranche) {
-      if (empreintes_.contains(empreinte(morceau, tranche * largeur_des_places))) return true;
+      const std::uint64_t e = empreinte(morceau, tranche * largeur_des_places) & masque_;
+      if ((bits_[e / 64] >> (e % 64)) & 1U) return true;
     }
     debut = fin;
   }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace pseudonymisation {
 
@@ -16,6 +16,8 @@ class MorceauxDeCles {
   // Files every substring of `cle`, up to `longueur_max_morceau` characters,
   // with the stretch of places where it begins.
   void ajouter(std::string_view cle);
+  // Once every key is filed; until then every key may be near.
+  void terminer();
 
   // False only when every key filed lies more than `distance` edits from
   // `cle`; true may be wrong, never false. Keys are ASCII.
@@ -30,8 +32,11 @@ class MorceauxDeCles {
   static constexpr std::size_t largeur_des_places = 8;
 
  private:
-  // Hashes only: a collision can only let a key through.
-  std::unordered_set<std::uint64_t> empreintes_;
+  // Hashes only, one bit each in a table small enough to stay in cache: a
+  // collision can only let a key through.
+  std::vector<std::uint64_t> empreintes_;  // while filing
+  std::vector<std::uint64_t> bits_;
+  std::uint64_t masque_ = 0;
   std::uint64_t longueur_max_cle_ = 0;
 };
 

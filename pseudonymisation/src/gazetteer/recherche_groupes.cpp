@@ -99,11 +99,7 @@ bool RechercheDeGroupes::approche_possible() {
   const std::string cle_collee = v == 1 ? morceau(0).cle : cle_phonetique(collee_);
   const std::string cle_sans_particules =
       sans_particules_ == collee_ ? cle_collee : cle_phonetique(sans_particules_);
-  paire_de_cles_.assign(cle_collee).append(1, '|').append(cle_sans_particules);
-  const auto [place, nouvelle] = distances_possibles_.try_emplace(paire_de_cles_, false);
-  if (nouvelle)
-    place->second = distance_possible(index, g_.formes_indexees, reglages, cle_collee, cle_sans_particules);
-  return place->second;
+  return distance_possible(index, g_.formes_indexees, reglages, cle_collee, cle_sans_particules);
 }
 
 void RechercheDeGroupes::construire_candidat() {

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gazetteer/appariement.hpp"
@@ -74,10 +73,6 @@ class RechercheDeGroupes {
   std::string signature_;
   std::string collee_;
   std::string sans_particules_;
-  // Whether a distance rule may hold depends on the two keys alone, and the
-  // short runs of frequent words come back again and again.
-  std::unordered_map<std::string, bool> distances_possibles_;
-  std::string paire_de_cles_;
 };
 
 }  // namespace pseudonymisation

@@ -89,6 +89,7 @@ TEST(Balayage, LesMorceauxNeRefusentJamaisUneCleAssezProche) {
       cles.push_back(cle_au_hasard(alea, 24, "abcdefghijklmnop123"));
       morceaux.ajouter(cles.back());
     }
+    morceaux.terminer();
     for (int q = 0; q < 40; ++q) {
       std::string cle =
           alea(2) == 0 ? cles[alea(cles.size())] : cle_au_hasard(alea, 24, "abcdefghijklmnop123");
