@@ -128,6 +128,11 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   std::vector<bool> exclues(g.entrees.size());
   for (std::size_t i = 0; i < g.entrees.size(); ++i) exclues[i] = g.codes_exclus.contains(g.entrees[i].code);
   g.index_approche = construire_index_approche(g.formes_indexees, exclues, g.reglages);
+  for (const auto& [index, filtre] : {std::pair{&g.par_forme, &g.filtre_par_forme},
+                                      std::pair{&g.par_forme_normalisee, &g.filtre_par_forme_normalisee}}) {
+    filtre->preparer(index->size());
+    for (const auto& entree : *index) filtre->ajouter(TableDeBits::empreinte(entree.first));
+  }
   return g;
 }
 

@@ -16,6 +16,7 @@
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/index_approche.hpp"
 #include "gazetteer/reglages.hpp"
+#include "gazetteer/table_de_bits.hpp"
 #include "gazetteer/voisinage.hpp"
 #include "modele/table.hpp"
 
@@ -54,6 +55,10 @@ struct Gazetteer {
   IndexParTexte par_forme;             // trimmed real form
   IndexParTexte par_forme_normalisee;  // normalised spelling, run-together spellings
   IndexParTexte par_cle_phonetique;    // phonetic signature
+  // The hashes of the keys of the first two maps: most runs of words of a
+  // text are in neither, and the maps are large.
+  TableDeBits filtre_par_forme;
+  TableDeBits filtre_par_forme_normalisee;
   // The word keys that make up those signatures: a run holding a word with
   // any other key has none of them.
   std::unordered_set<std::string, HachageTexte, std::equal_to<>> cles_des_signatures;

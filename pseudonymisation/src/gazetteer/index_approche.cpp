@@ -69,6 +69,9 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
     index.par_cle_de_mot.push_back(std::move(numeros));
   }
   index.voisinage_cles_des_mots = construire_voisinage(index.cles_des_mots);
+  index.filtre_par_prefixe.preparer(index.par_prefixe.size());
+  for (const auto& entree : index.par_prefixe)
+    index.filtre_par_prefixe.ajouter(TableDeBits::empreinte(entree.first));
   index.morceaux_cles_collees.terminer();
   index.morceaux_cles_sans_particules.terminer();
   index.fenetres_cle_collee = FenetresDeLongueurs(index.par_longueur_cle_collee, reglages);

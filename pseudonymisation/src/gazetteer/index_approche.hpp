@@ -16,6 +16,7 @@
 #include "gazetteer/fenetres.hpp"
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/morceaux_de_cles.hpp"
+#include "gazetteer/table_de_bits.hpp"
 #include "gazetteer/voisinage.hpp"
 
 namespace pseudonymisation {
@@ -51,6 +52,7 @@ struct IndexApproche {
   MorceauxDeCles morceaux_cles_sans_particules;
   // Every first-words prefix shorter than the whole run-together form.
   std::unordered_map<std::string, NumerosGraphies> par_prefixe;
+  TableDeBits filtre_par_prefixe;  // its keys' hashes
   // The phonetic keys of the non-particle words, and the spellings that hold them.
   std::vector<std::string> cles_des_mots;
   std::vector<NumerosGraphies> par_cle_de_mot;  // parallel to `cles_des_mots`

@@ -1,14 +1,13 @@
 #include "gazetteer/morceaux_de_cles.hpp"
 
 #include <algorithm>
-#include <functional>
 
 namespace pseudonymisation {
 
 namespace {
 
 std::uint64_t empreinte(std::string_view morceau, std::size_t place) {
-  const std::uint64_t h = std::hash<std::string_view>{}(morceau);
+  const std::uint64_t h = TableDeBits::empreinte(morceau);
   return h ^ ((place / MorceauxDeCles::largeur_des_places + 1) * 0x9E3779B97F4A7C15ULL);
 }
 
@@ -24,18 +23,13 @@ void MorceauxDeCles::ajouter(std::string_view cle) {
 }
 
 void MorceauxDeCles::terminer() {
-  // About sixteen bits per piece: one test in twenty lets a piece through for nothing.
-  std::uint64_t taille = 1U << 12;
-  while (taille < 16 * empreintes_.size()) taille *= 2;
-  masque_ = taille - 1;
-  bits_.assign(taille / 64, 0);
-  for (const std::uint64_t e : empreintes_) bits_[(e & masque_) / 64] |= std::uint64_t{1} << (e % 64);
+  table_.preparer(empreintes_.size());
+  for (const std::uint64_t e : empreintes_) table_.ajouter(e);
   empreintes_.clear();
   empreintes_.shrink_to_fit();
 }
 
 bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distance) const {
-  if (bits_.empty()) return true;  // not finished: nothing can be told
   const std::uint64_t morceaux = distance + 1;
   // Fewer characters than pieces: some piece would be empty, which every key holds.
   if (cle.size() < morceaux) return true;
@@ -47,8 +41,7 @@ bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distan
     const std::size_t derniere = static_cast<std::size_t>(debut + distance);
     for (std::size_t tranche = premiere / largeur_des_places; tranche <= derniere / largeur_des_places;
          ++tranche) {
-      const std::uint64_t e = empreinte(morceau, tranche * largeur_des_places) & masque_;
-      if ((bits_[e / 64] >> (e % 64)) & 1U) return true;
+      if (table_.peut_contenir(empreinte(morceau, tranche * largeur_des_places))) return true;
     }
     debut = fin;
   }

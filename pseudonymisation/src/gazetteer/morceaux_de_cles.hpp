@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gazetteer/table_de_bits.hpp"
+
 namespace pseudonymisation {
 
 class MorceauxDeCles {
@@ -32,11 +34,9 @@ class MorceauxDeCles {
   static constexpr std::size_t largeur_des_places = 8;
 
  private:
-  // Hashes only, one bit each in a table small enough to stay in cache: a
-  // collision can only let a key through.
+  // Hashes only: a collision can only let a key through.
   std::vector<std::uint64_t> empreintes_;  // while filing
-  std::vector<std::uint64_t> bits_;
-  std::uint64_t masque_ = 0;
+  TableDeBits table_;
   std::uint64_t longueur_max_cle_ = 0;
 };
 

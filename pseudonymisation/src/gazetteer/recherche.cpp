@@ -27,6 +27,7 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 
 std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = unicode::rogner(texte);
+  if (!g.filtre_par_forme.peut_contenir(TableDeBits::empreinte(t))) return std::nullopt;
   const auto trouve = g.par_forme.find(t);
   if (trouve == g.par_forme.end()) return std::nullopt;
   Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
@@ -35,7 +36,8 @@ std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string
 }
 
 std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& g, std::string_view n) {
-  if (n.empty()) return std::nullopt;
+  if (n.empty() || !g.filtre_par_forme_normalisee.peut_contenir(TableDeBits::empreinte(n)))
+    return std::nullopt;
   const auto trouve = g.par_forme_normalisee.find(n);
   if (trouve == g.par_forme_normalisee.end()) return std::nullopt;
   Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);

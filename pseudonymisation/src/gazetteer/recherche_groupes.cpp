@@ -93,7 +93,9 @@ bool RechercheDeGroupes::approche_possible() {
     caracteres += m.caracteres;
   }
   // Prefix: the run-together run is a shorter prefix of a record.
-  if (reglages.prefixe && caracteres >= reglages.longueur_min_prefixe && index.par_prefixe.contains(collee_))
+  if (reglages.prefixe && caracteres >= reglages.longueur_min_prefixe &&
+      index.filtre_par_prefixe.peut_contenir(TableDeBits::empreinte(collee_)) &&
+      index.par_prefixe.contains(collee_))
     return true;
   // The distance rules compare the keys of the whole run.
   const std::string cle_collee = v == 1 ? morceau(0).cle : cle_phonetique(collee_);
