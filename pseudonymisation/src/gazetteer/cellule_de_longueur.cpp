@@ -8,9 +8,11 @@
 
 namespace pseudonymisation {
 
-void CelluleDeLongueur::ajouter(std::uint32_t numero, const Histogramme& cle) {
+void CelluleDeLongueur::ajouter(std::uint32_t numero, std::string_view cle, const Histogramme& histogramme) {
   const std::size_t i = numeros_.size();
   numeros_.push_back(numero);
+  cles_.append(cle);
+  debuts_.push_back(static_cast<std::uint32_t>(cles_.size()));
   if (i == capacite_) {
     // Doubled, so that filing n spellings moves O(n) bytes; each column
     // moves to its new place.
@@ -22,7 +24,8 @@ void CelluleDeLongueur::ajouter(std::uint32_t numero, const Histogramme& cle) {
     colonnes_ = std::move(colonnes);
     capacite_ = nouvelle;
   }
-  for (std::size_t c = 0; c < 32; ++c) colonnes_[c * capacite_ + i] = cle.borne ? cle.classes[c] : 255;
+  for (std::size_t c = 0; c < 32; ++c)
+    colonnes_[c * capacite_ + i] = histogramme.borne ? histogramme.classes[c] : 255;
 }
 
 // Sums of minimums saturate at 255: a key that long is never refused by it.

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gazetteer/bornes.hpp"
@@ -15,13 +17,18 @@ namespace pseudonymisation {
 
 class CelluleDeLongueur {
  public:
-  // In increasing order of `numero`. A key too long to count is filed with
-  // every class at 255, which bounds nothing.
-  void ajouter(std::uint32_t numero, const Histogramme& cle);
+  // In increasing order of `numero`; `histogramme` is that of `cle`. A key too
+  // long to count is filed with every class at 255, which bounds nothing.
+  void ajouter(std::uint32_t numero, std::string_view cle, const Histogramme& histogramme);
 
   const std::vector<std::uint32_t>& numeros() const { return numeros_; }
+  std::size_t taille() const { return numeros_.size(); }
+  // The key of the i-th spelling filed.
+  std::string_view cle(std::size_t i) const {
+    return std::string_view(cles_).substr(debuts_[i], debuts_[i + 1] - debuts_[i]);
+  }
 
-  // Calls `f(numero)` for each spelling whose key has at least `au_moins`
+  // Calls `f(numero, cle)` for each spelling whose key has at least `au_moins`
   // characters in common with a key of histogram `candidat` (which must be
   // countable), in order, until `f` answers true; answers whether it did.
   template <class F>
@@ -36,7 +43,7 @@ class CelluleDeLongueur {
           blocs_assez_communs(candidat, classes_tenues.data(), tenues, bloc, au_moins);
       for (std::uint32_t bits = assez; bits != 0; bits &= bits - 1) {
         const std::size_t i = bloc + static_cast<std::size_t>(__builtin_ctz(bits));
-        if (f(numeros_[i])) return true;
+        if (f(numeros_[i], cle(i))) return true;
       }
     }
     return false;
@@ -50,6 +57,10 @@ class CelluleDeLongueur {
                                     std::size_t tenues, std::size_t bloc, std::uint64_t au_moins) const;
 
   std::vector<std::uint32_t> numeros_;
+  // The keys side by side, the i-th from debuts_[i] to debuts_[i + 1]: the
+  // distances that follow the bound read them in order, not from the records.
+  std::string cles_;
+  std::vector<std::uint32_t> debuts_ = {0};
   // Class c of spelling i at c * capacite_ + i; spellings beyond the count at 0.
   std::vector<std::uint8_t> colonnes_;
   std::size_t capacite_ = 0;  // a multiple of the block

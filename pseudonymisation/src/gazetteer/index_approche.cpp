@@ -13,7 +13,7 @@ void deposer(std::vector<CelluleDeLongueur>& par_longueur, const std::string& cl
   const Histogramme h = histogramme(cle);
   if (h.caracteres == 0) return;  // a pair with an empty key is left out of the distance rules
   if (par_longueur.size() <= h.caracteres) par_longueur.resize(h.caracteres + 1);
-  par_longueur[h.caracteres].ajouter(numero, h);
+  par_longueur[h.caracteres].ajouter(numero, cle, h);
 }
 
 // Numbers are filed in increasing order; a spelling may file the same key twice.

@@ -101,7 +101,7 @@ bool RechercheDeGroupes::approche_possible() {
   const std::string cle_collee = v == 1 ? morceau(0).cle : cle_phonetique(collee_);
   const std::string cle_sans_particules =
       sans_particules_ == collee_ ? cle_collee : cle_phonetique(sans_particules_);
-  return distance_possible(index, g_.formes_indexees, reglages, cle_collee, cle_sans_particules);
+  return distance_possible(index, cle_collee, cle_sans_particules);
 }
 
 void RechercheDeGroupes::construire_candidat() {

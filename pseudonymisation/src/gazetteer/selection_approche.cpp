@@ -52,24 +52,20 @@ class FiltreSimilarite {
 // bound it from below at the cost of a few instructions per spelling.
 // `retenir(numero)` answers whether the sweep may stop.
 template <class Retenir>
-bool balayer_distances(const IndexApproche& index, const std::vector<CelluleDeLongueur>& par_longueur,
-                       std::span<const LongueurAtteignable> fenetre, std::string FormeIndexee::*cle_du_record,
-                       const std::vector<std::vector<FormeIndexee>>& formes, CleComparee& cle,
-                       Retenir&& retenir) {
+bool balayer_distances(const std::vector<CelluleDeLongueur>& par_longueur,
+                       std::span<const LongueurAtteignable> fenetre, CleComparee& cle, Retenir&& retenir) {
   const Histogramme& h = cle.histogramme();
   const std::uint64_t longueur_candidat = cle.longueur();
   for (const auto& [longueur, limite] : fenetre) {
     const std::uint64_t limite_de_la_cellule = limite;
-    const auto proche = [&](std::uint32_t numero) {
-      const GraphieApprochee& g = index.graphies[numero];
-      return cle.distance(formes[g.entite][g.record].*cle_du_record) <= limite_de_la_cellule &&
-             retenir(numero);
+    const auto proche = [&](std::uint32_t numero, std::string_view cle_du_record) {
+      return cle.distance(cle_du_record) <= limite_de_la_cellule && retenir(numero);
     };
     const CelluleDeLongueur& cellule = par_longueur[longueur];
     // A candidate key too long to count is bounded by the lengths alone.
     if (!h.borne) {
-      for (const std::uint32_t numero : cellule.numeros()) {
-        if (proche(numero)) return true;
+      for (std::size_t i = 0; i < cellule.taille(); ++i) {
+        if (proche(cellule.numeros()[i], cellule.cle(i))) return true;
       }
       continue;
     }
@@ -92,18 +88,15 @@ std::uint64_t plus_grande_limite(std::span<const LongueurAtteignable> fenetre, s
 // A pair whose key is empty is left out; so is a pair whose key no piece test
 // lets near a key of the table.
 template <class Retenir>
-bool balayer_les_paires(const IndexApproche& index, const std::vector<std::vector<FormeIndexee>>& formes,
-                        std::string_view cle_collee, std::string_view cle_sans_particules,
-                        Retenir&& retenir) {
+bool balayer_les_paires(const IndexApproche& index, std::string_view cle_collee,
+                        std::string_view cle_sans_particules, Retenir&& retenir) {
   // Keys are ASCII: their lengths in bytes are their lengths in characters.
   std::vector<LongueurAtteignable> tampon_collee;
   const auto fenetre_collee = index.fenetres_cle_collee.pour(cle_collee.size(), tampon_collee);
   if (!fenetre_collee.empty() &&
       index.morceaux_cles_collees.peut_etre_proche(cle_collee, plus_grande_limite(fenetre_collee, 0))) {
     CleComparee collee(cle_collee);
-    if (balayer_distances(index, index.par_longueur_cle_collee, fenetre_collee, &FormeIndexee::cle_collee,
-                          formes, collee, retenir))
-      return true;
+    if (balayer_distances(index.par_longueur_cle_collee, fenetre_collee, collee, retenir)) return true;
   }
   std::vector<LongueurAtteignable> tampon_sans;
   std::vector<LongueurAtteignable> tampon_commune;
@@ -117,10 +110,8 @@ bool balayer_les_paires(const IndexApproche& index, const std::vector<std::vecto
   const std::uint64_t limite = plus_grande_limite(fenetre_commune, plus_grande_limite(fenetre_sans, 0));
   if (!index.morceaux_cles_sans_particules.peut_etre_proche(cle_sans_particules, limite)) return false;
   CleComparee sans_particules(cle_sans_particules);
-  return balayer_distances(index, index.par_longueur_cle_sans_particules, fenetre_sans,
-                           &FormeIndexee::cle_sans_particules, formes, sans_particules, retenir) ||
-         balayer_distances(index, index.par_longueur_cle_commune, fenetre_commune,
-                           &FormeIndexee::cle_sans_particules, formes, sans_particules, retenir);
+  return balayer_distances(index.par_longueur_cle_sans_particules, fenetre_sans, sans_particules, retenir) ||
+         balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir);
 }
 
 void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
@@ -172,13 +163,9 @@ std::optional<double> seuil_des_distances(const ReglagesAppariement& reglages) {
 
 }  // namespace
 
-bool distance_possible(const IndexApproche& index,
-                       const std::vector<std::vector<FormeIndexee>>& formes_indexees,
-                       const ReglagesAppariement& reglages, std::string_view cle_collee,
+bool distance_possible(const IndexApproche& index, std::string_view cle_collee,
                        std::string_view cle_sans_particules) {
-  if (!seuil_des_distances(reglages)) return false;
-  return balayer_les_paires(index, formes_indexees, cle_collee, cle_sans_particules,
-                            [](std::uint32_t) { return true; });
+  return balayer_les_paires(index, cle_collee, cle_sans_particules, [](std::uint32_t) { return true; });
 }
 
 std::vector<GraphieAExaminer> graphies_a_examiner(
@@ -189,12 +176,10 @@ std::vector<GraphieAExaminer> graphies_a_examiner(
 
   // s must also reach the lower of the two rules' thresholds.
   if (const auto seuil = seuil_des_distances(reglages)) {
-    balayer_les_paires(index, formes_indexees, candidat.cle_collee, candidat.cle_sans_particules,
-                       [&](std::uint32_t numero) {
-                         if (filtre.peut_atteindre(numero, *seuil))
-                           retenues.push_back({numero, regles_possibles::distances});
-                         return false;
-                       });
+    balayer_les_paires(index, candidat.cle_collee, candidat.cle_sans_particules, [&](std::uint32_t numero) {
+      if (filtre.peut_atteindre(numero, *seuil)) retenues.push_back({numero, regles_possibles::distances});
+      return false;
+    });
   }
   // Prefix: the run-together candidate is one of the record's shorter prefixes.
   if (reglages.prefixe &&

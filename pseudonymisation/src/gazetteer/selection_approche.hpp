@@ -28,11 +28,9 @@ struct GraphieAExaminer {
 };
 
 // Whether a distance rule may hold for a candidate with these two keys: some
-// spelling's key within the limit of the rules for one of the two pairs. The
-// rest of the candidate need not be built when it does not.
-bool distance_possible(const IndexApproche& index,
-                       const std::vector<std::vector<FormeIndexee>>& formes_indexees,
-                       const ReglagesAppariement& reglages, std::string_view cle_collee,
+// spelling's key within the limit of the rules (switched off: none) for one of
+// the two pairs. The rest of the candidate need not be built when it does not.
+bool distance_possible(const IndexApproche& index, std::string_view cle_collee,
                        std::string_view cle_sans_particules);
 
 // In increasing order of spelling numbers, each number once.

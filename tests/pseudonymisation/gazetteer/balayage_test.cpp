@@ -48,11 +48,13 @@ TEST(Balayage, LaCelluleRetientExactementLesClesAssezCommunes) {
   for (int essai = 0; essai < 300; ++essai) {
     CelluleDeLongueur cellule;
     std::vector<Histogramme> filees;
+    std::vector<std::string> cles;
     const std::size_t nombre = alea(70);
     for (std::uint32_t numero = 0; numero < nombre; ++numero) {
-      Histogramme h = histogramme(cle_au_hasard(alea, 30));
-      if (alea(12) == 0) h = histogramme(std::string(300, 'a'));  // too long to count
-      cellule.ajouter(numero * 3, h);
+      cles.push_back(alea(12) == 0 ? std::string(300, 'a')
+                                   : cle_au_hasard(alea, 30));  // some too long to count
+      const Histogramme h = histogramme(cles.back());
+      cellule.ajouter(numero * 3, cles.back(), h);
       filees.push_back(h);
     }
     const Histogramme candidat = histogramme(cle_au_hasard(alea, essai % 10 == 0 ? 280 : 30));
@@ -63,16 +65,18 @@ TEST(Balayage, LaCelluleRetientExactementLesClesAssezCommunes) {
         if (communs_exacts(candidat, filees[i]) >= au_moins) attendus.push_back(i * 3);
       }
       std::vector<std::uint32_t> obtenus;
-      EXPECT_FALSE(cellule.pour_chaque_assez_commune(candidat, au_moins, [&](std::uint32_t numero) {
-        obtenus.push_back(numero);
-        return false;
-      }));
+      EXPECT_FALSE(cellule.pour_chaque_assez_commune(candidat, au_moins,
+                                                     [&](std::uint32_t numero, std::string_view cle) {
+                                                       EXPECT_EQ(cle, cles[numero / 3]);
+                                                       obtenus.push_back(numero);
+                                                       return false;
+                                                     }));
       ASSERT_EQ(obtenus, attendus) << "essai " << essai << ", au moins " << au_moins;
       // The first true answer stops the sweep.
       if (attendus.size() >= 2) {
         std::size_t vus = 0;
-        EXPECT_TRUE(
-            cellule.pour_chaque_assez_commune(candidat, au_moins, [&](std::uint32_t) { return ++vus == 2; }));
+        EXPECT_TRUE(cellule.pour_chaque_assez_commune(
+            candidat, au_moins, [&](std::uint32_t, std::string_view) { return ++vus == 2; }));
         EXPECT_EQ(vus, 2U);
       }
     }
