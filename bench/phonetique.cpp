@@ -42,4 +42,16 @@ void cle_nouvelle(benchmark::State& etat) {
 }
 BENCHMARK(cle_nouvelle);
 
+void cle_dans_un_tampon(benchmark::State& etat) {
+  std::string cle;
+  for (auto _ : etat) {
+    for (std::string_view forme : formes) {
+      pseudonymisation::ecrire_cle_phonetique(forme, cle);
+      benchmark::DoNotOptimize(cle.data());
+    }
+  }
+  etat.SetItemsProcessed(static_cast<std::int64_t>(etat.iterations() * std::size(formes)));
+}
+BENCHMARK(cle_dans_un_tampon);
+
 }  // namespace
