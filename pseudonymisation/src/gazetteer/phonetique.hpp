@@ -13,4 +13,9 @@ namespace pseudonymisation {
 // together. Empty when the argument holds no ASCII letter.
 std::string cle_phonetique(std::string_view mot);
 
+// The same key written into `cle`, whatever it held: a buffer kept from call to
+// call is not reallocated once it has held a key as long (arguments of a few
+// hundred bytes are worked on the stack).
+void ecrire_cle_phonetique(std::string_view mot, std::string& cle);
+
 }  // namespace pseudonymisation
