@@ -68,12 +68,12 @@ void completer_forme_indexee(FormeIndexee& r, const ReglagesAppariement& reglage
   if (r.mots.size() == 1 && r.forme_collee == r.mots.front()) {
     r.cle_collee.assign(r.cles_des_mots.front());
   } else {
-    r.cle_collee = cle_phonetique(r.forme_collee);
+    ecrire_cle_phonetique(r.forme_collee, r.cle_collee);
   }
   if (r.forme_sans_particules == r.forme_collee) {
     r.cle_sans_particules.assign(r.cle_collee);
   } else {
-    r.cle_sans_particules = cle_phonetique(r.forme_sans_particules);
+    ecrire_cle_phonetique(r.forme_sans_particules, r.cle_sans_particules);
   }
   r.longueur_cle_collee = unicode::nombre_de_caracteres(r.cle_collee);
   r.longueur_cle_sans_particules = unicode::nombre_de_caracteres(r.cle_sans_particules);

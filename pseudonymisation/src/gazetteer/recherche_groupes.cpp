@@ -98,10 +98,17 @@ bool RechercheDeGroupes::approche_possible() {
       index.par_prefixe.contains(collee_))
     return true;
   // The distance rules compare the keys of the whole run.
-  const std::string cle_collee = v == 1 ? morceau(0).cle : cle_phonetique(collee_);
-  const std::string cle_sans_particules =
-      sans_particules_ == collee_ ? cle_collee : cle_phonetique(sans_particules_);
-  return distance_possible(index, cle_collee, cle_sans_particules);
+  if (v == 1) {
+    cle_collee_.assign(morceau(0).cle);
+  } else {
+    ecrire_cle_phonetique(collee_, cle_collee_);
+  }
+  if (sans_particules_ == collee_) {
+    cle_sans_particules_.assign(cle_collee_);
+  } else {
+    ecrire_cle_phonetique(sans_particules_, cle_sans_particules_);
+  }
+  return distance_possible(index, cle_collee_, cle_sans_particules_);
 }
 
 void RechercheDeGroupes::construire_candidat() {

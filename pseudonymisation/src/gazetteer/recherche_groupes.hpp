@@ -73,6 +73,8 @@ class RechercheDeGroupes {
   std::string signature_;
   std::string collee_;
   std::string sans_particules_;
+  std::string cle_collee_;
+  std::string cle_sans_particules_;
 };
 
 }  // namespace pseudonymisation
