@@ -151,15 +151,20 @@ std::optional<Appariement> RechercheDeGroupes::chercher(std::size_t premier, std
   }
 
   if (filtree_par_les_mots()) return std::nullopt;
-  bool candidat_construit = false;
-  if (std::all_of(groupe_.begin(), groupe_.end(), [this](std::size_t k) { return morceaux_[k].signe; })) {
-    construire_candidat();
-    candidat_construit = true;
-    if (auto a = chercher_par_signature(g_, candidat_, signature_)) return a;
-  }
-  if (!approche_possible()) return std::nullopt;
-  if (!candidat_construit) construire_candidat();
-  return appariement_approche(g_, candidat_);
+  // Only a run whose every key is a key of some signature can have one.
+  const bool signable =
+      std::all_of(groupe_.begin(), groupe_.end(), [this](std::size_t k) { return morceaux_[k].signe; });
+  if (!signable && !approche_possible()) return std::nullopt;
+  // From here on the answer depends on the form alone, and the runs that get
+  // this far are names said again and again.
+  if (const auto connue = reponses_.find(std::string_view(forme)); connue != reponses_.end())
+    return connue->second;
+  construire_candidat();
+  std::optional<Appariement> a;
+  if (signable) a = chercher_par_signature(g_, candidat_, signature_);
+  if (!a && (!signable || approche_possible())) a = appariement_approche(g_, candidat_);
+  reponses_.emplace(forme, a);
+  return a;
 }
 
 }  // namespace pseudonymisation

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gazetteer/appariement.hpp"
@@ -75,6 +76,8 @@ class RechercheDeGroupes {
   std::string sans_particules_;
   std::string cle_collee_;
   std::string cle_sans_particules_;
+  // The answers of the runs that passed the word and key tests, by form.
+  std::unordered_map<std::string, std::optional<Appariement>, HachageTexte, std::equal_to<>> reponses_;
 };
 
 }  // namespace pseudonymisation
