@@ -15,6 +15,17 @@
 
 namespace pseudonymisation {
 
+// The classes that a candidate key holds: only they take part in the count.
+struct ClassesTenues {
+  explicit ClassesTenues(const Histogramme& h) {
+    for (std::size_t c = 0; c < h.classes.size(); ++c) {
+      if (h.classes[c] != 0) classes[nombre++] = static_cast<std::uint8_t>(c);
+    }
+  }
+  std::array<std::uint8_t, 32> classes{};
+  std::size_t nombre = 0;
+};
+
 class CelluleDeLongueur {
  public:
   // In increasing order of `numero`; `histogramme` is that of `cle`. A key too
@@ -30,17 +41,14 @@ class CelluleDeLongueur {
 
   // Calls `f(numero, cle)` for each spelling whose key has at least `au_moins`
   // characters in common with a key of histogram `candidat` (which must be
-  // countable), in order, until `f` answers true; answers whether it did.
+  // countable, its classes held being `tenues`), in order, until `f` answers
+  // true; answers whether it did.
   template <class F>
-  bool pour_chaque_assez_commune(const Histogramme& candidat, std::uint64_t au_moins, F&& f) const {
-    std::array<std::uint8_t, 32> classes_tenues;
-    std::size_t tenues = 0;
-    for (std::size_t c = 0; c < candidat.classes.size(); ++c) {
-      if (candidat.classes[c] != 0) classes_tenues[tenues++] = static_cast<std::uint8_t>(c);
-    }
+  bool pour_chaque_assez_commune(const Histogramme& candidat, const ClassesTenues& tenues,
+                                 std::uint64_t au_moins, F&& f) const {
     for (std::size_t bloc = 0; bloc < numeros_.size(); bloc += largeur_du_bloc) {
       const std::uint32_t assez =
-          blocs_assez_communs(candidat, classes_tenues.data(), tenues, bloc, au_moins);
+          blocs_assez_communs(candidat, tenues.classes.data(), tenues.nombre, bloc, au_moins);
       for (std::uint32_t bits = assez; bits != 0; bits &= bits - 1) {
         const std::size_t i = bloc + static_cast<std::size_t>(__builtin_ctz(bits));
         if (f(numeros_[i], cle(i))) return true;

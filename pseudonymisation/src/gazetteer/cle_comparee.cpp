@@ -9,6 +9,7 @@ namespace pseudonymisation {
 CleComparee::CleComparee(std::string_view cle)
     : cle_(cle),
       histogramme_(pseudonymisation::histogramme(cle)),
+      tenues_(histogramme_),
       par_bits_(cle.size() <= 64 && unicode::est_ascii(cle)) {}
 
 std::uint64_t CleComparee::distance(std::string_view autre) {

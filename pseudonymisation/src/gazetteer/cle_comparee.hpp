@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gazetteer/bornes.hpp"
+#include "gazetteer/cellule_de_longueur.hpp"
 #include "gazetteer/par_bits.hpp"
 
 namespace pseudonymisation {
@@ -16,6 +17,7 @@ class CleComparee {
   explicit CleComparee(std::string_view cle);
 
   const Histogramme& histogramme() const { return histogramme_; }
+  const ClassesTenues& classes_tenues() const { return tenues_; }
   std::uint64_t longueur() const { return histogramme_.caracteres; }
 
   // `distance_levenshtein` of the key and `autre`.
@@ -24,6 +26,7 @@ class CleComparee {
  private:
   std::string_view cle_;
   Histogramme histogramme_;
+  ClassesTenues tenues_;
   // Keys are ASCII and a few letters long: the key's bit positions are set
   // up at the first comparison, for all the others.
   bool par_bits_ = false;

@@ -72,7 +72,7 @@ bool balayer_distances(const std::vector<CelluleDeLongueur>& par_longueur,
     // At most `limite` edits leave at least max(L) - limite characters in common.
     const std::uint64_t plus_longue = std::max(longueur, longueur_candidat);
     const std::uint64_t au_moins = plus_longue > limite ? plus_longue - limite : 0;
-    if (cellule.pour_chaque_assez_commune(h, au_moins, proche)) return true;
+    if (cellule.pour_chaque_assez_commune(h, cle.classes_tenues(), au_moins, proche)) return true;
   }
   return false;
 }

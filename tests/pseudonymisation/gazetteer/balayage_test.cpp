@@ -65,7 +65,7 @@ TEST(Balayage, LaCelluleRetientExactementLesClesAssezCommunes) {
         if (communs_exacts(candidat, filees[i]) >= au_moins) attendus.push_back(i * 3);
       }
       std::vector<std::uint32_t> obtenus;
-      EXPECT_FALSE(cellule.pour_chaque_assez_commune(candidat, au_moins,
+      EXPECT_FALSE(cellule.pour_chaque_assez_commune(candidat, ClassesTenues(candidat), au_moins,
                                                      [&](std::uint32_t numero, std::string_view cle) {
                                                        EXPECT_EQ(cle, cles[numero / 3]);
                                                        obtenus.push_back(numero);
@@ -75,8 +75,9 @@ TEST(Balayage, LaCelluleRetientExactementLesClesAssezCommunes) {
       // The first true answer stops the sweep.
       if (attendus.size() >= 2) {
         std::size_t vus = 0;
-        EXPECT_TRUE(cellule.pour_chaque_assez_commune(
-            candidat, au_moins, [&](std::uint32_t, std::string_view) { return ++vus == 2; }));
+        EXPECT_TRUE(
+            cellule.pour_chaque_assez_commune(candidat, ClassesTenues(candidat), au_moins,
+                                              [&](std::uint32_t, std::string_view) { return ++vus == 2; }));
         EXPECT_EQ(vus, 2U);
       }
     }
