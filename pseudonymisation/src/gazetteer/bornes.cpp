@@ -1,6 +1,7 @@
 #include "gazetteer/bornes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "unicode/utf8.hpp"
@@ -9,7 +10,7 @@ namespace pseudonymisation {
 
 namespace {
 
-std::size_t classe(char32_t c) {
+constexpr std::size_t classe(char32_t c) {
   if (c >= U'a' && c <= U'z') return static_cast<std::size_t>(c - U'a');
   if (c == U' ') return 26;
   if (c >= U'1' && c <= U'3') return 27 + static_cast<std::size_t>(c - U'1');
@@ -20,11 +21,24 @@ std::size_t classe(char32_t c) {
 // difference between two thresholds.
 constexpr double marge = 1e-9;
 
+// The class of each ASCII byte, as `classe` gives it.
+constexpr std::array<std::uint8_t, 128> classes_ascii = [] {
+  std::array<std::uint8_t, 128> classes{};
+  for (char32_t c = 0; c < 128; ++c) classes[c] = static_cast<std::uint8_t>(classe(c));
+  return classes;
+}();
+
 }  // namespace
 
 Histogramme histogramme(std::string_view texte) {
   Histogramme h;
   h.borne = true;
+  // Phonetic keys are ASCII: their bytes are their characters.
+  if (texte.size() < 255 && unicode::est_ascii(texte)) {
+    for (const char c : texte) ++h.classes[classes_ascii[static_cast<unsigned char>(c)]];
+    h.caracteres = static_cast<std::uint32_t>(texte.size());
+    return h;
+  }
   unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     std::uint8_t& n = h.classes[classe(c)];
     if (n == std::numeric_limits<std::uint8_t>::max()) h.borne = false;
