@@ -122,6 +122,15 @@ ReglagesAppariement reglages_au_hasard(Tirage& t) {
   return r;
 }
 
+// A random table with random settings, now and then one entity excluded;
+// `formes` receives its real forms.
+Gazetteer gazetteer_au_hasard(Tirage& t, std::vector<std::string>& formes) {
+  std::vector<EntreeGazetteer> entrees = table_au_hasard(t, formes);
+  std::set<std::string, std::less<>> exclus;
+  if (t.une_fois_sur(10)) exclus.insert(entrees.front().code);
+  return construire_gazetteer(std::move(entrees), reglages_au_hasard(t), std::move(exclus));
+}
+
 std::vector<std::string> couper(const std::string& forme) {
   std::vector<std::string> mots;
   std::string mot;
@@ -241,10 +250,7 @@ TEST(ProprieteApproche, MemesReponsesQueLaReference) {
   for (std::uint32_t graine = 1; graine <= 150; ++graine) {
     Tirage t(graine);
     std::vector<std::string> formes;
-    std::vector<EntreeGazetteer> entrees = table_au_hasard(t, formes);
-    std::set<std::string, std::less<>> exclus;
-    if (t.une_fois_sur(10)) exclus.insert(entrees.front().code);
-    const Gazetteer g = construire_gazetteer(std::move(entrees), reglages_au_hasard(t), std::move(exclus));
+    const Gazetteer g = gazetteer_au_hasard(t, formes);
     for (int i = 0; i < 200; ++i, ++cas) {
       const std::string texte = texte_au_hasard(t, formes);
       const std::optional<Appariement> attendu = reference::chercher_forme(g, texte);
@@ -269,10 +275,7 @@ TEST(ProprieteApproche, SuitesDeMotsCommeLaReference) {
   for (std::uint32_t graine = 1000; graine < 1040; ++graine) {
     Tirage t(graine);
     std::vector<std::string> formes;
-    std::vector<EntreeGazetteer> entrees = table_au_hasard(t, formes);
-    std::set<std::string, std::less<>> exclus;
-    if (t.une_fois_sur(10)) exclus.insert(entrees.front().code);
-    const Gazetteer g = construire_gazetteer(std::move(entrees), reglages_au_hasard(t), std::move(exclus));
+    const Gazetteer g = gazetteer_au_hasard(t, formes);
     std::string texte;
     for (int i = 0; i < 30; ++i) texte += texte_au_hasard(t, formes) + t.parmi(separateurs);
     const std::vector<MotDuTexte> mots = mots_du_texte(texte);
