@@ -41,7 +41,10 @@ void pour_chaque_caractere(std::string_view texte, F&& f) {
   std::size_t octet = 0;
   while (octet < texte.size()) {
     const std::size_t debut = octet;
-    const char32_t point = lire_caractere(texte, octet);
+    // An ASCII byte is its own code point: most text is, so no call for it.
+    const auto octet_lu = static_cast<unsigned char>(texte[octet]);
+    const char32_t point =
+        octet_lu < 0x80 ? (++octet, static_cast<char32_t>(octet_lu)) : lire_caractere(texte, octet);
     f(point, debut, octet);
   }
 }
