@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appariements_compares.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche.hpp"
 #include "gazetteer/recherche_groupes.hpp"
@@ -204,23 +205,6 @@ std::string texte_au_hasard(Tirage& t, const std::vector<std::string>& formes) {
     }
     default: return une_retouche(t, une_retouche(t, joindre(mots, 0, mots.size())));
   }
-}
-
-std::string decrire(const std::optional<Appariement>& a) {
-  if (!a) return "rien";
-  std::string s = a->code + " m" + std::to_string(static_cast<int>(a->methode)) + " r" +
-                  (a->regle ? std::to_string(static_cast<int>(*a->regle)) : "-") + " s" +
-                  std::to_string(a->score) + (a->ambigu ? " ambigu" : "") + (a->douteuse ? " douteuse" : "");
-  for (const std::string& c : a->codes_candidats) s += " " + c;
-  return s;
-}
-
-bool identiques(const std::optional<Appariement>& a, const std::optional<Appariement>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  if (!a) return true;
-  return a->code == b->code && a->codes_candidats == b->codes_candidats && a->score == b->score &&
-         a->ambigu == b->ambigu && a->douteuse == b->douteuse && a->methode == b->methode &&
-         a->regle == b->regle;
 }
 
 // Random strings over a small alphabet, so that they share characters, with

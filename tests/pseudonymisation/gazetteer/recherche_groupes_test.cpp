@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appariements_compares.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche.hpp"
 
@@ -70,15 +71,6 @@ std::string texte_genere(std::size_t mots) {
     texte += separateurs[(t >> 32) % separateurs.size()];
   }
   return texte;
-}
-
-std::string decrire(const std::optional<Appariement>& a) {
-  if (!a) return "rien";
-  std::string s = a->code + " m" + std::to_string(static_cast<int>(a->methode)) + " r" +
-                  (a->regle ? std::to_string(static_cast<int>(*a->regle)) : "-") + " s" +
-                  std::to_string(a->score) + (a->ambigu ? " ambigu" : "") + (a->douteuse ? " douteuse" : "");
-  for (const std::string& c : a->codes_candidats) s += " " + c;
-  return s;
 }
 
 TEST(RechercheDeGroupes, DonneCeQueDonneChercherFormeSurChaqueSuiteDeMots) {
