@@ -125,7 +125,19 @@ std::optional<Appariement> RechercheDeGroupes::chercher(std::size_t premier, std
   const std::size_t debut = mots_[premier].debut_octet;
   const std::string_view groupe = texte_.substr(debut, mots_[premier + nombre - 1].fin_octet - debut);
   if (auto a = chercher_forme_exacte(g_, groupe)) return a;
+  if (nombre > 2) return chercher_par_la_forme(premier, nombre);
+  // Past the exact look-up the answer depends on the words' forms alone, and
+  // the runs of one or two words of a text are a few thousand different ones.
+  const std::uint64_t paire = (std::uint64_t{formes_.numero(premier)} << 32) |
+                              (nombre == 2 ? std::uint64_t{formes_.numero(premier + 1)} + 1 : 0);
+  if (const auto connue = courtes_.find(paire); connue != courtes_.end()) return connue->second;
+  std::optional<Appariement> a = chercher_par_la_forme(premier, nombre);
+  courtes_.emplace(paire, a);
+  return a;
+}
 
+std::optional<Appariement> RechercheDeGroupes::chercher_par_la_forme(std::size_t premier,
+                                                                     std::size_t nombre) {
   std::string& forme = candidat_.forme;
   forme.clear();
   groupe_.clear();

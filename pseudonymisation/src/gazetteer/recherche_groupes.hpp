@@ -56,6 +56,8 @@ class RechercheDeGroupes {
   };
   // Word `i` of the text, with its form.
   const MotPrepare& prepare(std::size_t i);
+  // `chercher` past the exact look-up.
+  std::optional<Appariement> chercher_par_la_forme(std::size_t premier, std::size_t nombre);
   const Morceau& morceau(std::size_t k) const { return morceaux_[groupe_[k]]; }
   bool filtree_par_les_mots() const;
   bool approche_possible();
@@ -76,6 +78,9 @@ class RechercheDeGroupes {
   std::string sans_particules_;
   std::string cle_collee_;
   std::string cle_sans_particules_;
+  // The answers past the exact look-up of the runs of one or two words, by
+  // the numbers of their words' forms.
+  std::unordered_map<std::uint64_t, std::optional<Appariement>> courtes_;
   // The answers of the runs that passed the word and key tests, by form.
   std::unordered_map<std::string, std::optional<Appariement>, HachageTexte, std::equal_to<>> reponses_;
 };
