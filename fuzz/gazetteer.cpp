@@ -1,6 +1,8 @@
-// Any text given to the spelling functions and to the look-up: no crash, word
-// spans that cut the text where they say, keys made of ASCII letters and
-// digits only, and look-up answers that are well formed.
+// Any text given to the spelling functions, to the look-up and to the mention
+// scan: no crash, word spans that cut the text where they say, keys made of
+// ASCII letters and digits only, look-up answers that are well formed, runs of
+// words looked up as the scan does giving what the plain look-up gives, and
+// mentions in order, inside the text and apart.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +10,12 @@
 #include <string_view>
 
 #include "gazetteer/forme.hpp"
+#include "gazetteer/formes_du_texte.hpp"
+#include "gazetteer/mentions.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "gazetteer/recherche.hpp"
+#include "gazetteer/recherche_groupes.hpp"
 #include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 
@@ -20,6 +25,13 @@ using namespace pseudonymisation;
 
 void exiger(bool condition) {
   if (!condition) std::abort();
+}
+
+bool memes(const std::optional<Appariement>& a, const std::optional<Appariement>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->code == b->code && a->codes_candidats == b->codes_candidats && a->score == b->score &&
+                a->ambigu == b->ambigu && a->douteuse == b->douteuse && a->methode == b->methode &&
+                a->regle == b->regle);
 }
 
 const Gazetteer& gazetteer() {
@@ -70,6 +82,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     exiger(reponse->regle.has_value() == (reponse->methode == MethodeAppariement::Approchee));
     exiger(reponse->codes_candidats.empty() || reponse->codes_candidats.size() >= 2);
     exiger(!reponse->douteuse || reponse->ambigu);
+  }
+
+  const std::vector<MotDuTexte> mots = mots_du_texte(texte);
+  const FormesDuTexte formes(texte, mots);
+  RechercheDeGroupes recherche(gazetteer(), texte, mots, formes);
+  for (std::size_t i = 0; i < mots.size(); ++i) {
+    for (std::size_t n = 1; n <= 3 && i + n <= mots.size(); ++n) {
+      const std::string_view groupe =
+          texte.substr(mots[i].debut_octet, mots[i + n - 1].fin_octet - mots[i].debut_octet);
+      exiger(memes(recherche.chercher(i, n), chercher_forme(gazetteer(), groupe)));
+    }
+  }
+
+  const std::uint64_t caracteres = unicode::nombre_de_caracteres(texte);
+  std::uint64_t fin_de_la_precedente = 0;
+  for (const Mention& m : reperer_mentions(gazetteer(), texte)) {
+    exiger(m.debut < m.fin && m.fin <= caracteres && m.debut >= fin_de_la_precedente);
+    fin_de_la_precedente = m.fin;
   }
   return 0;
 }
