@@ -14,7 +14,6 @@ std::uint64_t empreinte(std::string_view morceau, std::size_t place) {
 }  // namespace
 
 void MorceauxDeCles::ajouter(std::string_view cle) {
-  longueur_max_cle_ = std::max<std::uint64_t>(longueur_max_cle_, cle.size());
   for (std::size_t debut = 0; debut < cle.size(); ++debut) {
     const std::size_t plus_long = std::min(longueur_max_morceau, cle.size() - debut);
     for (std::size_t n = 1; n <= plus_long; ++n)

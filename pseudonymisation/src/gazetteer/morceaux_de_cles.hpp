@@ -25,8 +25,6 @@ class MorceauxDeCles {
   // `cle`; true may be wrong, never false. Keys are ASCII.
   bool peut_etre_proche(std::string_view cle, std::uint64_t distance) const;
 
-  std::uint64_t longueur_max_cle() const { return longueur_max_cle_; }
-
   // Longer pieces are looked up by their beginning, which a key holding the
   // piece holds as well.
   static constexpr std::size_t longueur_max_morceau = 12;
@@ -37,7 +35,6 @@ class MorceauxDeCles {
   // Hashes only: a collision can only let a key through.
   std::vector<std::uint64_t> empreintes_;  // while filing
   TableDeBits table_;
-  std::uint64_t longueur_max_cle_ = 0;
 };
 
 }  // namespace pseudonymisation
