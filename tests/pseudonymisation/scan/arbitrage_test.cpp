@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modele/operations.hpp"
+#include "outils/constats.hpp"
 #include "outils/juge_scripte.hpp"
 #include "scan/refus_arbitrage.hpp"
 #include "scan/segment_exclu.hpp"
@@ -15,18 +16,7 @@ using essais::JugeScripte;
 // "É" takes two bytes: the bounds of a finding count characters.
 constexpr std::string_view TEXTE = "Élodie a vu Martin. Puis 06 12 34 56 78 et Martinez.";
 
-Constat constat(TypeConstat type, std::uint64_t debut, std::uint64_t fin, std::vector<std::string> codes,
-                std::optional<VarianteConstat> variante = std::nullopt, bool arbitrable = true) {
-  Constat c;
-  c.type_constat = type;
-  c.debut = debut;
-  c.fin = fin;
-  c.codes = std::move(codes);
-  c.variante = variante;
-  if (variante) c.nb_caracteres = fin - debut;
-  c.arbitrable = arbitrable;
-  return c;
-}
+using outils_test::constat;
 
 const Constat FORME = constat(TypeConstat::FormeComplete, 12, 18, {"P1"}, VarianteConstat::FormeEntiere);
 const Constat FORME_SURE =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "outils/constats.hpp"
 #include "scan/lignes_constats.hpp"
 #include "verdicts_manuels/application.hpp"
 #include "verdicts_manuels/empreinte_contexte.hpp"
@@ -13,17 +14,7 @@ constexpr std::string_view TEXTE = "Martin est passé. Le voisin Martin aussi, t
 const std::string PHRASE_1 = "Martin est passé.";
 const std::string PHRASE_2 = "Le voisin Martin aussi, tél 06 12 34 56 78.";
 
-Constat constat(TypeConstat type, std::uint64_t debut, std::uint64_t fin, std::vector<std::string> codes,
-                std::optional<VarianteConstat> variante = std::nullopt) {
-  Constat c;
-  c.type_constat = type;
-  c.debut = debut;
-  c.fin = fin;
-  c.codes = std::move(codes);
-  c.variante = variante;
-  if (variante) c.nb_caracteres = fin - debut;
-  return c;
-}
+using outils_test::constat;
 
 const Constat PREMIER = constat(TypeConstat::FormeComplete, 0, 6, {"P1"}, VarianteConstat::FormeEntiere);
 const Constat SECOND = constat(TypeConstat::FormeComplete, 28, 34, {"P1"}, VarianteConstat::FormeEntiere);
