@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "depot/depot.hpp"
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "unicode/utf8.hpp"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "modele/horodatage.hpp"
+
 namespace pseudonymisation::depot {
 
 Depot::Depot(std::filesystem::path chemin, Contenu contenu, plateforme::Fichiers& fichiers,

@@ -5,8 +5,8 @@
 
 #include "correspondance/chiffrement.hpp"
 #include "correspondance/resolution_cle.hpp"
+#include "modele/codes_reserves.hpp"
 #include "modele/operations.hpp"
-#include "remplacement/codes_reserves.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {

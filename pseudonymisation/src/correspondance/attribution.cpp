@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/familles.hpp"
 #include "correspondance/tirage.hpp"
+#include "modele/graine.hpp"
 #include "modele/operations.hpp"
 
 namespace pseudonymisation {

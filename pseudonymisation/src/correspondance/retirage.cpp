@@ -19,8 +19,8 @@
 #include "correspondance/tirage.hpp"
 #include "gazetteer/forme.hpp"
 #include "modele/operations.hpp"
-#include "remplacement/mots_blancs.hpp"
 #include "scan/index_scan.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -111,7 +111,7 @@ Resultat<void> imposer_substitut(TableCorrespondance& table, std::string_view co
   const std::optional<std::size_t> rang = rang_du_code(table, code);
   if (!rang) return echec(VarianteErreur::DecisionInvalide, fmt::format("entrée inconnue : {}", code));
 
-  const std::vector<std::string> mots = mots_separes_par_blancs(texte);
+  const std::vector<std::string> mots = unicode::mots_separes_par_blancs(texte);
   if (mots.empty()) return echec(VarianteErreur::DecisionInvalide, "indiquez le faux nom à enregistrer");
   const std::string nom_saisi = joindre(mots, 0, mots.size());
   if (unicode::nombre_de_caracteres(nom_saisi) < 2) {

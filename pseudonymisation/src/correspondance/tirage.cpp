@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "modele/graine.hpp"
 #include "scan/scanner.hpp"
 #include "unicode/utf8.hpp"
 

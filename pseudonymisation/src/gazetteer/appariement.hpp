@@ -13,20 +13,12 @@
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
+#include "modele/envois.hpp"  // Approche
 
 namespace pseudonymisation {
 
 // From the surest to the loosest; the order is compared.
 enum class MethodeAppariement : std::uint8_t { Exacte = 0, Normalisee = 1, Phonetique = 2, Approchee = 3 };
-
-// The rule of an approximate match.
-enum class Approche : std::uint8_t {
-  DistanceCourte = 0,
-  DistanceMoyenne = 1,
-  Prefixe = 2,
-  Couverture = 3,
-  SousForme = 4,
-};
 
 struct Appariement {
   std::string code;

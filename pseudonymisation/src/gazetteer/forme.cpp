@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "remplacement/caracteres.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -16,7 +17,7 @@ constexpr std::string_view apostrophe_typographique_utf8 = "\xE2\x80\x99";
 
 bool est_caractere_de_forme(char32_t c) {
   if (c < 0x80) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'\'';
+    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'';
   }
   return c == apostrophe_typographique || unicode::est_alphabetique(c) || unicode::est_numerique(c);
 }

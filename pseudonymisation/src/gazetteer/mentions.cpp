@@ -6,11 +6,11 @@
 #include <tuple>
 
 #include "contexte/phrase.hpp"
+#include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche_groupes.hpp"
-#include "remplacement/drapeaux.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 

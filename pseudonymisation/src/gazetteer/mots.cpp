@@ -1,5 +1,6 @@
 #include "gazetteer/mots.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -9,8 +10,7 @@ namespace {
 
 bool est_caractere_de_mot(char32_t c) {
   if (c < 0x80) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'\'' ||
-           c == U'-';
+    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'' || c == U'-';
   }
   return c == U'\u2019' || unicode::est_alphabetique(c) || unicode::est_numerique(c);
 }

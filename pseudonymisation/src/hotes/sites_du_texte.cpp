@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "gazetteer/gazetteer.hpp"
 #include "gazetteer/recherche.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/motifs.hpp"
-#include "remplacement/entrees_gazetteer.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -14,8 +15,6 @@ namespace pseudonymisation {
 namespace {
 
 constexpr std::size_t marge_extrait = 28;
-
-bool est_lettre_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "remplacement/caracteres.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 

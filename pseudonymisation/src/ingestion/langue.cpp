@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -46,7 +47,7 @@ Lexique construire_lexique() {
 }
 
 bool est_lettre_comptee(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  if (c < 0x80) return est_lettre_ascii(c);
   return c >= 0xAA && unicode::est_alphabetique(c);
 }
 
@@ -82,7 +83,7 @@ void replier_texte(std::string_view mot, std::string& sortie) {
     if (!est_lettre_comptee(c)) return;
     char32_t minuscule = c;
     if (c < 0x80) {
-      if (c >= U'A' && c <= U'Z') minuscule = c + 32;
+      minuscule = minuscule_ascii(c);
     } else {
       const std::u32string m = unicode::minuscules(c);
       if (!m.empty()) minuscule = m.front();

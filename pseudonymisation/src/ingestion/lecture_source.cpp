@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "ingestion/empreinte.hpp"
 #include "ingestion/lecteurs_par_format.hpp"
 #include "ingestion/normalisation_texte.hpp"
 #include "ingestion/segmentation.hpp"
 #include "ingestion/texte_tabulaire.hpp"
+#include "modele/empreinte.hpp"
 #include "plateforme/source.hpp"
 #include "scan/debrief.hpp"
 #include "unicode/proprietes.hpp"

@@ -1,12 +1,11 @@
 #include "ingestion/texte_markdown.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
 
 namespace {
-
-bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
 
 // One pass of the block marks; the caller repeats it while it shortens the line,
 // so that "> > - 1. mot" comes down to "mot".

@@ -1,15 +1,13 @@
 #include "modele/operations.hpp"
 
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "modele/table_json.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
 
 namespace {
-
-bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
-bool est_majuscule_ascii(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string joindre_parties(std::string_view a, std::string_view b) {
   const std::string_view premiere = unicode::rogner(a);

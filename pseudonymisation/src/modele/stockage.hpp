@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/descripteur_segment.hpp"
-#include "ingestion/format_source.hpp"
 #include "json/valeur.hpp"
 #include "modele/documents.hpp"
 #include "modele/envois.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 

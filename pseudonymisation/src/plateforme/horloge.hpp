@@ -1,7 +1,15 @@
 // The current instant, behind an interface so that tests can fix it.
 #pragma once
 
-#include "modele/horodatage.hpp"
+#include <chrono>
+
+namespace pseudonymisation {
+
+// An instant in UTC to the nanosecond: what the clock answers and what the
+// store's and the journal's time stamps are written from.
+using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+}  // namespace pseudonymisation
 
 namespace pseudonymisation::plateforme {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "regex_fr/motifs.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation::reconnaissance {
 
 using Caracteres = std::u32string_view;
 using Candidats = std::vector<MotifTrouve>;
-
-constexpr bool est_chiffre(char32_t c) { return c >= U'0' && c <= U'9'; }
-constexpr bool est_lettre_ascii(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 inline bool est_alphanumerique(char32_t c) {
   return est_chiffre(c) || est_lettre_ascii(c) || unicode::est_alphabetique(c) || unicode::est_numerique(c);

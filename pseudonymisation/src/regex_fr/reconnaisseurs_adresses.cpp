@@ -3,7 +3,7 @@
 
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/reconnaisseurs.hpp"
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation::reconnaissance {
 

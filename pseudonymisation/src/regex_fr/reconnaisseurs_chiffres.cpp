@@ -7,8 +7,6 @@
 
 namespace pseudonymisation {
 
-using reconnaissance::est_chiffre;
-
 GroupesDeChiffres groupes_de_chiffres(std::u32string_view t, std::size_t debut) {
   GroupesDeChiffres groupes;
   std::size_t i = debut;

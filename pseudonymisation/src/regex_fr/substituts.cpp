@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "correspondance/alea.hpp"
+#include "modele/graine.hpp"
+#include "regex_fr/calques.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/fiction.hpp"
-#include "remplacement/calques.hpp"
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
@@ -16,14 +16,6 @@ namespace pseudonymisation {
 namespace {
 
 constexpr int essais_maximum = 10'000;
-
-std::string chiffres_ascii(std::string_view texte) {
-  std::string chiffres;
-  for (const char c : texte) {
-    if (c >= '0' && c <= '9') chiffres.push_back(c);
-  }
-  return chiffres;
-}
 
 char chiffre_tire(std::uint64_t& etat) { return static_cast<char>('0' + tirage_suivant(etat) % 10); }
 

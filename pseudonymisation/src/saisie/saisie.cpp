@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "unicode/ascii.hpp"
 #include "unicode/citation.hpp"
 #include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
@@ -37,8 +38,7 @@ std::vector<std::string_view> decouper(std::string_view s, char separateur) {
 
 bool est_egal_sans_casse_ascii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto bas = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return bas(x) == bas(y);
+           return minuscule_ascii(x) == minuscule_ascii(y);
          });
 }
 

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "gazetteer/forme.hpp"
-#include "ingestion/sous_chaine.hpp"
 #include "scan/lexique_hors_cadre.hpp"
 #include "unicode/positions.hpp"
+#include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
 namespace {
 
 bool contient(std::string_view texte, std::string_view motif) {
-  return chercher_sous_chaine(texte, motif).has_value();
+  return unicode::chercher_sous_chaine(texte, motif).has_value();
 }
 
 bool touche_un_theme(const LexiqueHorsCadre& lexique, std::string_view t) {
@@ -30,7 +30,7 @@ std::optional<std::size_t> derniere_occurrence(const std::vector<std::string>& e
                                                std::string_view t) {
   std::optional<std::size_t> plus_loin;
   for (const std::string& e : expressions) {
-    const auto position = chercher_sous_chaine(t, e);
+    const auto position = unicode::chercher_sous_chaine(t, e);
     if (position && (!plus_loin || *position > *plus_loin)) plus_loin = position;
   }
   return plus_loin;

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "gazetteer/forme.hpp"
+#include "gazetteer/gazetteer.hpp"
 #include "gazetteer/particules.hpp"
 #include "modele/operations.hpp"
-#include "remplacement/collections.hpp"
-#include "remplacement/plis_alphanumeriques.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -36,7 +37,7 @@ bool contient(const std::vector<Graphie>& graphies, std::string_view texte) {
 }
 
 bool est_chiffres_ascii(std::string_view mot) {
-  return !mot.empty() && std::all_of(mot.begin(), mot.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !mot.empty() && std::all_of(mot.begin(), mot.end(), [](char c) { return est_chiffre(c); });
 }
 
 void ajouter_pseudonyme_colle(IndexScan& index, std::string_view texte) {

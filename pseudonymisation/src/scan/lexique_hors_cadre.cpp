@@ -2,14 +2,28 @@
 
 #include <string_view>
 
-#include "remplacement/expressions.hpp"
-
 extern const std::string_view donnees_scan_hors_cadre;
+#include "gazetteer/forme.hpp"
 #include "unicode/lignes.hpp"
 
 namespace pseudonymisation {
 
 namespace {
+
+// For each expression, in order: its comparison form framed by one space on
+// each side, so that a substring test on a framed text matches whole words only.
+std::vector<std::string> normaliser_expressions(const std::vector<std::string_view>& expressions) {
+  std::vector<std::string> sortie;
+  sortie.reserve(expressions.size());
+  for (std::string_view expression : expressions) {
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on " " + s + " ".
+    std::string encadree(1, ' ');
+    encadree += normaliser_forme(expression);
+    encadree += ' ';
+    sortie.push_back(std::move(encadree));
+  }
+  return sortie;
+}
 
 struct GroupeBrut {
   std::string_view nom;

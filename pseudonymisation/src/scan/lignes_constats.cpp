@@ -5,7 +5,6 @@
 
 #include "contexte/phrase.hpp"
 #include "unicode/utf8.hpp"
-#include "verdicts_manuels/empreinte_contexte.hpp"
 
 namespace pseudonymisation {
 

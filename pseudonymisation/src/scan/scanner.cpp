@@ -7,7 +7,8 @@
 #include "hotes/bornes.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/fiction.hpp"
-#include "remplacement/plis_alphanumeriques.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/positions.hpp"
 #include "unicode/utf8.hpp"
 
@@ -146,7 +147,7 @@ void passe_sous_chaines(const IndexScan& index, std::string_view texte, Releves&
 
 bool peut_contenir_un_motif(std::string_view texte) {
   return std::any_of(texte.begin(), texte.end(),
-                     [](char c) { return c == '.' || c == '@' || (c >= '0' && c <= '9'); });
+                     [](char c) { return c == '.' || c == '@' || est_chiffre(c); });
 }
 
 void passe_motifs(const IndexScan& index, std::string_view texte, const std::vector<MotifTrouve>& motifs,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
 namespace pseudonymisation::unicode {
 
 std::vector<std::string_view> lignes_du_texte(std::string_view texte) {
@@ -21,6 +24,21 @@ std::vector<std::string_view> lignes_non_vides(std::string_view texte) {
   std::vector<std::string_view> lignes = lignes_du_texte(texte);
   std::erase_if(lignes, [](std::string_view l) { return l.empty(); });
   return lignes;
+}
+
+std::vector<std::string> mots_separes_par_blancs(std::string_view texte) {
+  std::vector<std::string> mots;
+  std::string courant;
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t fin) {
+    if (est_espace_blanc(c)) {
+      if (!courant.empty()) mots.push_back(std::move(courant));
+      courant.clear();
+    } else {
+      courant.append(texte.substr(debut, fin - debut));
+    }
+  });
+  if (!courant.empty()) mots.push_back(std::move(courant));
+  return mots;
 }
 
 }  // namespace pseudonymisation::unicode

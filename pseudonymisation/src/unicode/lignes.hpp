@@ -1,6 +1,8 @@
-// Cutting a text (an embedded word list, a notice, a typed list) into lines.
+// Cutting a text (an embedded word list, a notice, a typed list) into lines,
+// and what a person typed into its words.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,5 +15,9 @@ std::vector<std::string_view> lignes_du_texte(std::string_view texte);
 
 // The same, without the lines that are empty.
 std::vector<std::string_view> lignes_non_vides(std::string_view texte);
+
+// The pieces between Unicode white-space characters, empty pieces skipped, in
+// order: what a reviewer types as a fake name is kept as typed, punctuation included.
+std::vector<std::string> mots_separes_par_blancs(std::string_view texte);
 
 }  // namespace pseudonymisation::unicode

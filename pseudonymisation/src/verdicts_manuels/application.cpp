@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "contexte/phrase.hpp"
 #include "scan/lignes_constats.hpp"
 #include "unicode/utf8.hpp"
-#include "verdicts_manuels/empreinte_contexte.hpp"
 
 namespace pseudonymisation {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "modele/codes_reserves.hpp"
 #include "outils/juge_scripte.hpp"
-#include "remplacement/codes_reserves.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/lexiques.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "modele/graine.hpp"
 #include "modele/operations.hpp"
 
 #include "outils/entrees.hpp"

@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "modele/graine.hpp"
 #include "modele/operations.hpp"
 #include "scan/scanner.hpp"
 

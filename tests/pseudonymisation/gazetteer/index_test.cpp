@@ -143,5 +143,22 @@ TEST(ConstruireGazetteer, SansIndexDesMotsSeuls) {
   EXPECT_TRUE(std::binary_search(g.mots_index.begin(), g.mots_index.end(), "dupont"));
 }
 
+TEST(CompteSuperieur, ComparaisonDesOccurrencesRognees) {
+  using L = std::vector<std::string>;
+  EXPECT_FALSE(compte_superieur({}, {}, "Durand"));
+  EXPECT_FALSE(compte_superieur(L{"Durand"}, L{"Dupont"}, "Durand"));
+  EXPECT_TRUE(compte_superieur({}, L{" Durand "}, "Durand"));
+  EXPECT_TRUE(compte_superieur(L{"Durand"}, L{"Durand"}, " Durand"));
+  EXPECT_FALSE(compte_superieur(L{"Durand", "Durand"}, L{"Durand"}, "Durand"));
+  EXPECT_TRUE(compte_superieur(L{"Autre"}, L{"Durand"}, "Durand"));
+}
+
+TEST(MotsHorsListe, OrdreDeLaListeFixe) {
+  const std::vector<std::string_view> fixe = {"un", "groupe", "zero", "avec"};
+  const std::vector<std::string> triee = {"avec", "dupont", "groupe"};
+  EXPECT_EQ(mots_hors_liste(fixe, triee), (std::vector<std::string>{"un", "zero"}));
+  EXPECT_EQ(mots_hors_liste(fixe, {}), (std::vector<std::string>{"un", "groupe", "zero", "avec"}));
+}
+
 }  // namespace
 }  // namespace pseudonymisation

@@ -8,7 +8,6 @@
 #include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "outils/juge_scripte.hpp"
-#include "remplacement/drapeaux.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -1,5 +1,6 @@
-#include "remplacement/plis_alphanumeriques.hpp"
+#include "unicode/plis.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/normalisation.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -8,17 +9,56 @@ namespace pseudonymisation {
 
 namespace {
 
+// "ç" and "Ç" in UTF-8.
+constexpr std::string_view c_cedille = "\xC3\xA7";
+constexpr std::string_view c_cedille_majuscule = "\xC3\x87";
+
 bool est_alphanumerique(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  if (c < 0x80) return est_lettre_ascii(c) || est_chiffre(c);
   return unicode::est_alphabetique(c) || unicode::est_numerique(c);
 }
 
 }  // namespace
 
+std::string cedille_en_s(std::string_view texte) {
+  std::string sortie;
+  sortie.reserve(texte.size());
+  std::size_t i = 0;
+  while (i < texte.size()) {
+    const std::string_view reste = texte.substr(i);
+    if (texte[i] != c_cedille[0]) {
+      sortie += texte[i];
+      ++i;
+    } else if (reste.starts_with(c_cedille)) {
+      sortie += 's';
+      i += c_cedille.size();
+    } else if (reste.starts_with(c_cedille_majuscule)) {
+      sortie += 'S';
+      i += c_cedille_majuscule.size();
+    } else {
+      sortie += texte[i];
+      ++i;
+    }
+  }
+  return sortie;
+}
+
+void nfd_minuscules_sans_accents(std::string_view texte, std::string& cible) {
+  // Most words are plain ASCII: no decomposition, no mark, a one-byte mapping.
+  if (unicode::est_ascii(texte)) {
+    for (char c : texte) cible += minuscule_ascii(c);
+    return;
+  }
+  const std::string decompose = unicode::nfd(texte);
+  unicode::pour_chaque_caractere(decompose, [&](char32_t c, std::size_t, std::size_t) {
+    if (!unicode::est_marque(c)) unicode::ajouter_minuscules(cible, c);
+  });
+}
+
 void plier_caractere(char32_t c, std::u32string& sortie) {
   if (c < 0x80) {
-    if (c >= U'A' && c <= U'Z') {
-      sortie += static_cast<char32_t>(c + (U'a' - U'A'));
+    if (est_majuscule_ascii(c)) {
+      sortie += minuscule_ascii(c);
     } else if (est_alphanumerique(c)) {
       sortie += c;
     }

@@ -1,4 +1,4 @@
-#include "ingestion/format_source.hpp"
+#include "modele/format_source.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,9 @@
-#include <gtest/gtest.h>
+#include "regex_fr/calques.hpp"
 
-#include "remplacement/calques.hpp"
-#include "remplacement/plis.hpp"
+#include <gtest/gtest.h>
 
 namespace pseudonymisation {
 namespace {
-
-TEST(Plis, FiltresEtMinuscules) {
-  EXPECT_EQ(chiffres_et_ab_majuscules("2 a 75 056 123 456 78"), "2A7505612345678");
-  EXPECT_EQ(alphanumeriques_majuscules("fr76 3000-é6000"), "FR7630006000");
-  EXPECT_EQ(minuscules_ascii(U"FR.Été"), "fr.Été");
-  EXPECT_EQ(minuscules_ascii(std::string_view("WWW.Été")), "www.Été");
-  EXPECT_EQ(lettres_apres_point(U"FRé/x"), "fr");
-  EXPECT_EQ(lettres_apres_point(U"1fr"), "");
-}
 
 TEST(Calques, GardentLaFormeDeLaSurface) {
   EXPECT_EQ(calquer_forme_iban("fr76 3000 6000", "FR1420041010").value(), "fr14 2004 1010");

@@ -1,4 +1,4 @@
-#include "correspondance/alea.hpp"
+#include "modele/graine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 // Published reference values: a draw must give the same fake values on every
 // build of the program, so the two blocks may not drift.
-TEST(Alea, ValeursDeReference) {
+TEST(TirageAGraine, ValeursDeReference) {
   std::uint64_t etat = 0;
   EXPECT_EQ(tirage_suivant(etat), 0xE220A8397B1DCDAFULL);
   EXPECT_EQ(tirage_suivant(etat), 0x6E789E6AA1B965F4ULL);

@@ -1,7 +1,9 @@
-// The folded stream of a text: canonical decomposition, marks dropped, full
-// lower case, and only the alphanumeric characters kept. Spaces, punctuation
-// and symbols vanish, so «Jean-Pierre» and «jean pierre» fold alike; the
-// residual scan compares real spellings with outgoing text in this form.
+// Character folds that build comparison keys out of real text: the cedilla
+// and accent folds of the comparison form, and the folded stream of a text
+// (canonical decomposition, marks dropped, full lower case, and only the
+// alphanumeric characters kept). In the folded stream spaces, punctuation and
+// symbols vanish, so «Jean-Pierre» and «jean pierre» fold alike; the residual
+// scan compares real spellings with outgoing text in this form.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,14 @@
 #include <string_view>
 
 namespace pseudonymisation {
+
+// The text with every ç replaced by s and every Ç by S: the cedilla must give
+// an s before the other accents are dropped.
+std::string cedille_en_s(std::string_view texte);
+
+// Appends to `cible` the canonical decomposition of `texte`, combining marks
+// dropped, each remaining character replaced by its full lower-case mapping.
+void nfd_minuscules_sans_accents(std::string_view texte, std::string& cible);
 
 // Appends the folded characters of one character (possibly none, possibly
 // several) to `sortie`.

@@ -1,8 +1,8 @@
-#include "remplacement/mots_blancs.hpp"
+#include "unicode/lignes.hpp"
 
 #include <gtest/gtest.h>
 
-namespace pseudonymisation {
+namespace pseudonymisation::unicode {
 namespace {
 
 TEST(MotsSeparesParBlancs, CoupeAuxBlancsUnicodeSeulement) {
@@ -15,4 +15,4 @@ TEST(MotsSeparesParBlancs, CoupeAuxBlancsUnicodeSeulement) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation
+}  // namespace pseudonymisation::unicode

@@ -1,14 +1,11 @@
-#include "remplacement/calques.hpp"
+#include "regex_fr/calques.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
 namespace {
-
-constexpr bool est_chiffre(char32_t c) { return c >= U'0' && c <= U'9'; }
-constexpr bool est_minuscule_ascii(char32_t c) { return c >= U'a' && c <= U'z'; }
-constexpr bool est_lettre_ascii(char32_t c) { return est_minuscule_ascii(c) || (c >= U'A' && c <= U'Z'); }
 
 // `significatif(c)` says whether the surface character is replaced and
 // `remplacer(c, s)` gives what replaces it by the substitute character s.
@@ -58,9 +55,7 @@ Resultat<std::string> calquer_forme_nir(std::string_view surface, std::string_vi
 Resultat<std::string> calquer_forme_iban(std::string_view surface, std::string_view substitut) {
   return calquer(
       surface, 0, substitut, [](char32_t c) { return est_chiffre(c) || est_lettre_ascii(c); },
-      [](char32_t c, char32_t s) {
-        return est_minuscule_ascii(c) && s >= U'A' && s <= U'Z' ? s + (U'a' - U'A') : s;
-      });
+      [](char32_t c, char32_t s) { return est_minuscule_ascii(c) ? minuscule_ascii(s) : s; });
 }
 
 Resultat<std::string> calquer_forme_telephone(std::string_view surface, std::size_t garder,

@@ -1,8 +1,6 @@
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 
 #include <gtest/gtest.h>
-
-#include "ingestion/sous_chaine.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -10,11 +8,6 @@ namespace {
 TEST(EmpreinteHex, Sha256EnHexadecimalMinuscule) {
   EXPECT_EQ(empreinte_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(empreinte_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-}
-
-TEST(ChercherSousChaine, DerniereOccurrenceEnOctets) {
-  EXPECT_EQ(chercher_sous_chaine(" é a é ", " é "), 5u);
-  EXPECT_FALSE(chercher_sous_chaine("abc", "d").has_value());
 }
 
 }  // namespace

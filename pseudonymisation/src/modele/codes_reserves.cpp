@@ -1,4 +1,4 @@
-#include "remplacement/codes_reserves.hpp"
+#include "modele/codes_reserves.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 
 #include <sodium.h>
 
