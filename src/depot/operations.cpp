@@ -87,7 +87,7 @@ Resultat<void> Depot::consigner_envoi(const EntreeEnvoi& entree) {
 }
 
 Resultat<DocumentEtSegments> Depot::ingerer_document(std::optional<std::string> chemin_original,
-                                                     std::optional<json::ValeurJson> meta,
+                                                     std::optional<ValeurJson> meta,
                                                      const DocumentAIngerer& document) {
   return modifier_contenu([&](Contenu& copie) -> Resultat<DocumentEtSegments> {
     for (const auto& stocke : copie.documents) {
@@ -96,7 +96,7 @@ Resultat<DocumentEtSegments> Depot::ingerer_document(std::optional<std::string> 
                      fmt::format("document déjà ingéré (empreinte {})", document.empreinte_source));
       }
     }
-    const std::uint64_t n = unicode::nombre_de_caracteres(document.texte);
+    const std::uint64_t n = nombre_de_caracteres(document.texte);
     std::vector<DescripteurSegment> descripteurs(document.segments.begin(), document.segments.end());
     std::stable_sort(
         descripteurs.begin(), descripteurs.end(),

@@ -91,7 +91,7 @@ std::optional<std::string> cle_de_famille(const EntreeCorrespondance& entree) {
     const std::string normalisee = normaliser_forme(forme);
     const std::vector<std::string_view> pieces = pieces_non_vides(normalisee);
     if (pieces.empty()) continue;
-    const std::size_t longueur = unicode::nombre_de_caracteres(pieces.back());
+    const std::size_t longueur = nombre_de_caracteres(pieces.back());
     if (longueur < 4) continue;
     if (!cle || pieces.size() > meilleur_nombre ||
         (pieces.size() == meilleur_nombre && longueur > meilleure_longueur)) {

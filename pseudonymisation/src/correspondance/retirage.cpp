@@ -111,10 +111,10 @@ Resultat<void> imposer_substitut(TableCorrespondance& table, std::string_view co
   const std::optional<std::size_t> rang = rang_du_code(table, code);
   if (!rang) return echec(VarianteErreur::DecisionInvalide, fmt::format("entrée inconnue : {}", code));
 
-  const std::vector<std::string> mots = unicode::mots_separes_par_blancs(texte);
+  const std::vector<std::string> mots = mots_separes_par_blancs(texte);
   if (mots.empty()) return echec(VarianteErreur::DecisionInvalide, "indiquez le faux nom à enregistrer");
   const std::string nom_saisi = joindre(mots, 0, mots.size());
-  if (unicode::nombre_de_caracteres(nom_saisi) < 2) {
+  if (nombre_de_caracteres(nom_saisi) < 2) {
     return echec(VarianteErreur::DecisionInvalide, "le faux nom doit avoir au moins deux lettres");
   }
 

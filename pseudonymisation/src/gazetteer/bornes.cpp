@@ -34,12 +34,12 @@ Histogramme histogramme(std::string_view texte) {
   Histogramme h;
   h.borne = true;
   // Phonetic keys are ASCII: their bytes are their characters.
-  if (texte.size() < 255 && unicode::est_ascii(texte)) {
+  if (texte.size() < 255 && est_ascii(texte)) {
     for (const char c : texte) ++h.classes[classes_ascii[static_cast<unsigned char>(c)]];
     h.caracteres = static_cast<std::uint32_t>(texte.size());
     return h;
   }
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     std::uint8_t& n = h.classes[classe(c)];
     if (n == std::numeric_limits<std::uint8_t>::max()) h.borne = false;
     ++n;

@@ -10,10 +10,10 @@ CleComparee::CleComparee(std::string_view cle)
     : cle_(cle),
       histogramme_(pseudonymisation::histogramme(cle)),
       tenues_(histogramme_),
-      par_bits_(cle.size() <= 64 && unicode::est_ascii(cle)) {}
+      par_bits_(cle.size() <= 64 && est_ascii(cle)) {}
 
 std::uint64_t CleComparee::distance(std::string_view autre) {
-  if (!par_bits_ || cle_.empty() || !unicode::est_ascii(autre)) return distance_levenshtein(cle_, autre);
+  if (!par_bits_ || cle_.empty() || !est_ascii(autre)) return distance_levenshtein(cle_, autre);
   if (!positions_pretes_) {
     positions_.fill(0);
     poser_motif(positions_, cle_);

@@ -14,8 +14,8 @@ namespace pseudonymisation {
 namespace {
 
 std::size_t occurrences(const std::vector<std::string>& liste, std::string_view t) {
-  return static_cast<std::size_t>(std::count_if(
-      liste.begin(), liste.end(), [&](const std::string& s) { return unicode::rogner(s) == t; }));
+  return static_cast<std::size_t>(
+      std::count_if(liste.begin(), liste.end(), [&](const std::string& s) { return rogner(s) == t; }));
 }
 
 // Whether a key was reached through a real form, a doubtful one, or both.
@@ -70,7 +70,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     std::vector<FormeIndexee> records;
 
     for (const std::string& f : entree.formes_reelles) {
-      const std::string t(unicode::rogner(f));
+      const std::string t(rogner(f));
       if (t.empty()) continue;
       const bool douteuse = compte_superieur(entree.formes_reelles, entree.formes_douteuses, f);
       marquer(marques_formes, t, douteuse);
@@ -86,7 +86,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           for (const std::string* c : {&record.forme_collee, &record.forme_sans_particules}) {
             const bool est_un_mot =
                 std::find(record.mots.begin(), record.mots.end(), *c) != record.mots.end();
-            if (unicode::nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
+            if (nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
               marquer(marques_cles, *c, douteuse);
               ajouter_entite(g.par_forme_normalisee, *c, i);
             }
@@ -104,7 +104,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           // Organisations never enter the single-word index: one word of a
           // company name is too often an ordinary word.
           if (r.passe_mots_seuls && entree.categorie == Categorie::Personne &&
-              unicode::nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
+              nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
             ajouter_entite(g.par_mot, w, i);
           }
           g.mots_index.push_back(w);
@@ -151,7 +151,7 @@ std::vector<EntreeGazetteer> entrees_gazetteer(const std::vector<EntreeCorrespon
 
 bool compte_superieur(const std::vector<std::string>& a, const std::vector<std::string>& b,
                       std::string_view forme) {
-  const std::string_view t = unicode::rogner(forme);
+  const std::string_view t = rogner(forme);
   const std::size_t dans_b = occurrences(b, t);
   if (dans_b == 0) return false;
   if (a.empty()) return true;

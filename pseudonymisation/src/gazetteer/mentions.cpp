@@ -73,7 +73,7 @@ std::vector<Candidat> groupes_candidats(const Gazetteer& g, std::string_view tex
 // A piece of a hyphenated word: exact or normalised spelling, then single word;
 // never the loose ways, which a piece is too short for.
 std::optional<Appariement> chercher_morceau(const Gazetteer& g, std::string_view morceau) {
-  const std::string_view t = unicode::rogner(morceau);
+  const std::string_view t = rogner(morceau);
   if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
     Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
     verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
@@ -100,7 +100,7 @@ void passe_traits_d_union(const Gazetteer& g, std::string_view texte, const std:
     while (!etats[i].occupe && reste <= mot.size()) {
       const std::size_t tiret = std::min(mot.find('-', reste), mot.size());
       const std::string_view morceau = mot.substr(reste, tiret - reste);
-      const std::uint64_t longueur = unicode::nombre_de_caracteres(morceau);
+      const std::uint64_t longueur = nombre_de_caracteres(morceau);
       if (!morceau.empty()) {
         if (auto a = chercher_morceau(g, morceau)) {
           mentions.push_back(mention_de(debut, debut + longueur, std::move(*a)));
@@ -137,14 +137,14 @@ bool a_soumettre(const Mention& m) { return est_incertaine(m.methode) || m.doute
 // One batch per text; an answer of the wrong length is no verdict at all.
 void soumettre_au_juge(ArbitreContextuel& juge, std::string_view texte, std::vector<Mention>& mentions) {
   if (std::none_of(mentions.begin(), mentions.end(), a_soumettre)) return;
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   const std::uint64_t n = caracteres.size();
   std::vector<ElementArbitrage> elements;
   for (const Mention& m : mentions) {
     if (!a_soumettre(m)) continue;
     const std::uint64_t fin = std::min(m.fin, n);
     const std::uint64_t debut = std::min(m.debut, fin);
-    elements.push_back({unicode::en_utf8(std::u32string_view(caracteres).substr(debut, fin - debut)),
+    elements.push_back({en_utf8(std::u32string_view(caracteres).substr(debut, fin - debut)),
                         phrase_de_contexte(caracteres, m.debut, m.fin)});
   }
   const std::vector<std::uint8_t> verdicts = juge.juger_lot(elements);

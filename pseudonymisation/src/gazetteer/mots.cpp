@@ -12,7 +12,7 @@ bool est_caractere_de_mot(char32_t c) {
   if (c < 0x80) {
     return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'' || c == U'-';
   }
-  return c == U'\u2019' || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  return c == U'\u2019' || est_alphabetique(c) || est_numerique(c);
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ std::vector<MotDuTexte> mots_du_texte(std::string_view texte) {
   std::uint64_t position = 0;
   bool dans_mot = false;
   MotDuTexte courant;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
     if (est_caractere_de_mot(c)) {
       if (!dans_mot) {
         courant.debut = position;

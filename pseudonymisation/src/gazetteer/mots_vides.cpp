@@ -8,14 +8,12 @@ extern const std::string_view donnees_gazetteer_mots_grammaticaux;
 namespace pseudonymisation {
 
 const std::vector<std::string_view>& MOTS_COURANTS() {
-  static const std::vector<std::string_view> mots =
-      unicode::lignes_non_vides(donnees_gazetteer_mots_courants);
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_courants);
   return mots;
 }
 
 const std::vector<std::string_view>& MOTS_GRAMMATICAUX() {
-  static const std::vector<std::string_view> mots =
-      unicode::lignes_non_vides(donnees_gazetteer_mots_grammaticaux);
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_grammaticaux);
   return mots;
 }
 

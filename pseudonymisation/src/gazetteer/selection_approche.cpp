@@ -182,8 +182,7 @@ std::vector<GraphieAExaminer> graphies_a_examiner(
     });
   }
   // Prefix: the run-together candidate is one of the record's shorter prefixes.
-  if (reglages.prefixe &&
-      unicode::nombre_de_caracteres(candidat.forme_collee) >= reglages.longueur_min_prefixe) {
+  if (reglages.prefixe && nombre_de_caracteres(candidat.forme_collee) >= reglages.longueur_min_prefixe) {
     ajouter_sous(index.par_prefixe, candidat.forme_collee, regles_possibles::prefixe, retenues);
   }
   if (reglages.couverture && candidat.mots.size() >= 2)
@@ -191,7 +190,7 @@ std::vector<GraphieAExaminer> graphies_a_examiner(
   // Sub-form: the candidate's one word has the key of a word of a record of
   // at least two non-particle words.
   if (reglages.sous_forme && candidat.mots.size() == 1 && n_est_pas_particule(candidat.mots.front()) &&
-      unicode::nombre_de_caracteres(candidat.mots.front()) >= 3) {
+      nombre_de_caracteres(candidat.mots.front()) >= 3) {
     ajouter_sous(index.par_cle_de_mot_d_un_nom, candidat.cle_collee, regles_possibles::sous_forme, retenues);
   }
 

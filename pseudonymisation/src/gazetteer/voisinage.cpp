@@ -14,7 +14,7 @@ template <class F>
 void pour_chaque_variante(std::string_view cle, F&& f) {
   f(cle);
   std::string variante;
-  unicode::pour_chaque_caractere(cle, [&](char32_t, std::size_t debut, std::size_t fin) {
+  pour_chaque_caractere(cle, [&](char32_t, std::size_t debut, std::size_t fin) {
     variante.assign(cle.substr(0, debut));
     variante.append(cle.substr(fin));
     f(variante);

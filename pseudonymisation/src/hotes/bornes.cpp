@@ -10,7 +10,7 @@ std::vector<Bornes> bornes_des_sites_gardes(const std::vector<MotifTrouve>& moti
                                             const DecisionsHotes* decisions) {
   std::vector<Bornes> bornes;
   if (decisions == nullptr) return bornes;
-  const unicode::IndexPositions positions(texte);
+  const IndexPositions positions(texte);
   for (const MotifTrouve& motif : motifs) {
     if (motif.type == TypeMotif::Site &&
         est_hote_garde(*decisions, positions.extrait(motif.debut, motif.fin))) {
@@ -24,7 +24,7 @@ std::vector<Bornes> motifs_hors_segments(std::vector<MotifTrouve> motifs, std::s
                                          const DecisionsHotes* decisions,
                                          const std::vector<Bornes>& segments) {
   std::vector<Bornes> hors;
-  const unicode::IndexPositions positions(texte);
+  const IndexPositions positions(texte);
   for (const MotifTrouve& motif : motifs) {
     if (motif.type == TypeMotif::Site &&
         (decisions == nullptr || !est_hote_remplace(*decisions, positions.extrait(motif.debut, motif.fin)))) {

@@ -7,7 +7,7 @@ namespace pseudonymisation {
 std::size_t compter_champs(std::string_view ligne, char32_t delimiteur) {
   std::size_t champs = 1;
   bool entre_guillemets = false;
-  unicode::pour_chaque_caractere(ligne, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(ligne, [&](char32_t c, std::size_t, std::size_t) {
     if (c == U'"') {
       entre_guillemets = !entre_guillemets;
     } else if (c == delimiteur && !entre_guillemets) {

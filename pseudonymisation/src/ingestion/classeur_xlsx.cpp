@@ -123,7 +123,7 @@ tl::expected<void, std::string> ajouter_texte(std::string& texte, const Evenemen
   if (e.type == TypeEvenementXml::Reference) {
     const auto c = resoudre_reference(e.contenu);
     if (!c) return Echec(fmt::format("référence « &{}; » non résolue", e.contenu));
-    unicode::ajouter_utf8(texte, *c);
+    ajouter_utf8(texte, *c);
     return {};
   }
   if (auto faute = faute_utf8(e.contenu)) return Echec(*faute);

@@ -22,7 +22,7 @@ std::vector<std::string_view> echantillon(std::string_view texte) {
     std::string_view ligne = texte.substr(0, fin);
     texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
     if (ligne.ends_with('\r')) ligne.remove_suffix(1);
-    if (!unicode::rogner(ligne).empty()) lignes.push_back(ligne);
+    if (!rogner(ligne).empty()) lignes.push_back(ligne);
   }
   return lignes;
 }

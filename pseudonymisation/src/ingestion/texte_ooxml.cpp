@@ -53,7 +53,7 @@ Resultat<std::string> texte_ooxml(std::string_view octets, TestEspace des_notres
         if (!dans_texte) break;
         const auto c = resoudre_reference(e->contenu);
         if (c) {
-          unicode::ajouter_utf8(texte, *c);
+          ajouter_utf8(texte, *c);
           break;
         }
         switch (c.error().genre) {

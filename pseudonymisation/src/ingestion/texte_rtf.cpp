@@ -67,7 +67,7 @@ MotDeControle lire_mot(std::string_view s, std::size_t& i) {
 }
 
 void ajouter_octet(std::string& sortie, unsigned char b) {
-  unicode::ajouter_utf8(sortie, caractere_windows_1252(b).value_or(unicode::remplacement));
+  ajouter_utf8(sortie, caractere_windows_1252(b).value_or(remplacement));
 }
 
 }  // namespace
@@ -128,11 +128,11 @@ Resultat<std::string> texte_rtf(std::string_view octets) {
             moitie_haute = static_cast<char32_t>(n);
           } else if (n >= 0xDC00 && n <= 0xDFFF) {
             if (haute_en_attente) {
-              unicode::ajouter_utf8(
+              ajouter_utf8(
                   sortie, 0x10000 + ((*haute_en_attente - 0xD800) << 10) + static_cast<char32_t>(n - 0xDC00));
             }
           } else if (n >= 0 && n <= 0x10FFFF) {
-            unicode::ajouter_utf8(sortie, static_cast<char32_t>(n));
+            ajouter_utf8(sortie, static_cast<char32_t>(n));
           }
         }
         i = sauter_repli_rtf(octets, i, static_cast<std::size_t>(pile.back().repli));
@@ -155,7 +155,7 @@ Resultat<std::string> texte_rtf(std::string_view octets) {
           if (!ignore) sortie += symbole;
           break;
         case '~':
-          if (!ignore) unicode::ajouter_utf8(sortie, 0x00A0);
+          if (!ignore) ajouter_utf8(sortie, 0x00A0);
           break;
         case '\n':
         case '\r':

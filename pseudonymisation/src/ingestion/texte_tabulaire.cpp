@@ -49,7 +49,7 @@ bool est_nombre(std::string_view s) {
 bool est_ligne_d_entete(const std::vector<std::string>& ligne) {
   if (ligne.empty()) return false;
   return std::all_of(ligne.begin(), ligne.end(), [](const std::string& cellule) {
-    const std::string_view rognee = unicode::rogner(cellule);
+    const std::string_view rognee = rogner(cellule);
     return !rognee.empty() && !est_nombre(rognee);
   });
 }

@@ -37,7 +37,7 @@ struct DocumentIngere {
   FormatSource format = FormatSource::Txt;
   std::string empreinte_source;
   std::optional<std::string> chemin_original;
-  std::optional<json::ValeurJson> meta;  // free-form, kept as read
+  std::optional<ValeurJson> meta;  // free-form, kept as read
   std::string date_ingestion;
   std::uint64_t nb_caracteres = 0;
   friend bool operator==(const DocumentIngere&, const DocumentIngere&) = default;

@@ -11,7 +11,7 @@
 #include "json/json.hpp"
 #include "modele/documents.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnumerationJson<TypeSegment> {
@@ -92,4 +92,4 @@ struct EnregistrementJson<FichierNumerote> {
       std::tuple{requis("indice", &FichierNumerote::indice), requis("source", &FichierNumerote::source)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

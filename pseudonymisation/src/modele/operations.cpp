@@ -10,8 +10,8 @@ namespace pseudonymisation {
 namespace {
 
 std::string joindre_parties(std::string_view a, std::string_view b) {
-  const std::string_view premiere = unicode::rogner(a);
-  const std::string_view seconde = unicode::rogner(b);
+  const std::string_view premiere = rogner(a);
+  const std::string_view seconde = rogner(b);
   std::string sortie(premiere);
   if (!premiere.empty() && !seconde.empty()) sortie += ' ';
   sortie += seconde;

@@ -65,7 +65,7 @@ class Stockage {
       std::string_view document_id, const SubstitutionAEnregistrer& substitution) = 0;
   virtual Resultat<void> consigner_envoi(const EntreeEnvoi& entree) = 0;
   virtual Resultat<DocumentEtSegments> ingerer_document(std::optional<std::string> chemin_original,
-                                                        std::optional<json::ValeurJson> meta,
+                                                        std::optional<ValeurJson> meta,
                                                         const DocumentAIngerer& document) = 0;
   virtual Resultat<EntreeEnvoi> marquer_envoye(const BordereauEnvoi& bordereau) = 0;
   // The replacements of the document's latest pseudonymisation; empty for an unknown document.

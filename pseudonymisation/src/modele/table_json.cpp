@@ -2,10 +2,10 @@
 
 namespace pseudonymisation {
 
-std::string table_en_json(const TableCorrespondance& table) { return json::ecrire_json(table); }
+std::string table_en_json(const TableCorrespondance& table) { return ecrire_json(table); }
 
-tl::expected<TableCorrespondance, json::ErreurJson> table_depuis_json(std::string_view texte) {
-  return json::lire_json<TableCorrespondance>(texte);
+tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte) {
+  return lire_json<TableCorrespondance>(texte);
 }
 
 }  // namespace pseudonymisation

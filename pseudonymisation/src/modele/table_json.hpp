@@ -12,11 +12,7 @@
 namespace pseudonymisation {
 
 std::string table_en_json(const TableCorrespondance& table);
-tl::expected<TableCorrespondance, json::ErreurJson> table_depuis_json(std::string_view texte);
-
-}  // namespace pseudonymisation
-
-namespace pseudonymisation::json {
+tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte);
 
 template <>
 struct EnumerationJson<ModeTable> {
@@ -117,4 +113,4 @@ struct EnregistrementJson<TableCorrespondance> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -9,10 +9,6 @@ namespace pseudonymisation {
 // store's and the journal's time stamps are written from.
 using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
-}  // namespace pseudonymisation
-
-namespace pseudonymisation::plateforme {
-
 class Horloge {
  public:
   virtual ~Horloge() = default;
@@ -22,4 +18,4 @@ class Horloge {
 // The system's real-time clock.
 Horloge& horloge_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -17,14 +17,14 @@ Resultat<std::string> calquer(std::string_view surface, std::size_t garder, std:
   std::size_t rang = 0;
   std::size_t suivant = 0;
   bool a_court = false;
-  unicode::pour_chaque_caractere(surface, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(surface, [&](char32_t c, std::size_t, std::size_t) {
     if (!significatif(c)) {
-      unicode::ajouter_utf8(sortie, c);
+      ajouter_utf8(sortie, c);
       return;
     }
     ++rang;
     if (rang <= garder) {
-      unicode::ajouter_utf8(sortie, c);
+      ajouter_utf8(sortie, c);
       return;
     }
     if (suivant >= substitut.size()) {
@@ -32,7 +32,7 @@ Resultat<std::string> calquer(std::string_view surface, std::size_t garder, std:
       return;
     }
     const auto s = static_cast<unsigned char>(substitut[suivant++]);
-    unicode::ajouter_utf8(sortie, remplacer(c, static_cast<char32_t>(s)));
+    ajouter_utf8(sortie, remplacer(c, static_cast<char32_t>(s)));
   });
   if (a_court) {
     return echec(VarianteErreur::DonneeInvalide,

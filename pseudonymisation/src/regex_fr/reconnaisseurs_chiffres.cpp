@@ -26,8 +26,6 @@ GroupesDeChiffres groupes_de_chiffres(std::u32string_view t, std::size_t debut) 
   return groupes;
 }
 
-namespace reconnaissance {
-
 namespace {
 
 // The characters [debut, fin), known to be ASCII, as a string.
@@ -197,5 +195,4 @@ void nirs(Caracteres t, Candidats& candidats) {
       [&](std::size_t p) { return nir_en(t, p, candidats); });
 }
 
-}  // namespace reconnaissance
 }  // namespace pseudonymisation

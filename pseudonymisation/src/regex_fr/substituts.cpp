@@ -141,13 +141,13 @@ Resultat<std::string> substitut_siret_siren(std::string_view surface, std::uint6
 }
 
 std::string substitut_courriel(std::string_view label) {
-  std::string local(unicode::rogner(label));
+  std::string local(rogner(label));
   std::replace(local.begin(), local.end(), ' ', '.');
   return fmt::format("{}@{}", local, DOMAINE_COURRIEL_FICTIF);
 }
 
 std::string substitut_site(std::string_view label, std::string_view surface) {
-  std::string nom(unicode::rogner(label));
+  std::string nom(rogner(label));
   std::replace_if(
       nom.begin(), nom.end(), [](char c) { return c == ' ' || c == '.'; }, '-');
   const auto debut = nom.find_first_not_of('-');

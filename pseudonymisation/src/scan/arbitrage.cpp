@@ -52,7 +52,7 @@ BilanArbitrage arbitrer_constats(std::string_view texte, std::vector<Constat> co
   }
   if (choisis.empty()) return tels_quels();
 
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   std::vector<ElementArbitrage> elements;
   elements.reserve(choisis.size());
   for (std::size_t i : choisis) {

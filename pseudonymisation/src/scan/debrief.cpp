@@ -14,7 +14,7 @@ namespace pseudonymisation {
 namespace {
 
 bool contient(std::string_view texte, std::string_view motif) {
-  return unicode::chercher_sous_chaine(texte, motif).has_value();
+  return chercher_sous_chaine(texte, motif).has_value();
 }
 
 bool touche_un_theme(const LexiqueHorsCadre& lexique, std::string_view t) {
@@ -30,7 +30,7 @@ std::optional<std::size_t> derniere_occurrence(const std::vector<std::string>& e
                                                std::string_view t) {
   std::optional<std::size_t> plus_loin;
   for (const std::string& e : expressions) {
-    const auto position = unicode::chercher_sous_chaine(t, e);
+    const auto position = chercher_sous_chaine(t, e);
     if (position && (!plus_loin || *position > *plus_loin)) plus_loin = position;
   }
   return plus_loin;
@@ -40,7 +40,7 @@ std::optional<std::size_t> derniere_occurrence(const std::vector<std::string>& e
 
 void debrief_hors_cadre(std::string_view texte, std::vector<DescripteurSegment>& segments) {
   const LexiqueHorsCadre& lexique = lexique_hors_cadre();
-  const unicode::IndexPositions positions(texte);
+  const IndexPositions positions(texte);
   bool dans_le_off = false;
 
   for (DescripteurSegment& segment : segments) {

@@ -33,7 +33,7 @@ struct GroupeBrut {
 // Groups open with "[name]"; blank lines and lines starting with "#" are ignored.
 std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
   std::vector<GroupeBrut> groupes;
-  for (std::string_view ligne : unicode::lignes_du_texte(donnees)) {
+  for (std::string_view ligne : lignes_du_texte(donnees)) {
     if (ligne.size() >= 2 && ligne.front() == '[' && ligne.back() == ']') {
       groupes.push_back({ligne.substr(1, ligne.size() - 2), {}});
     } else if (!ligne.empty() && ligne.front() != '#' && !groupes.empty()) {

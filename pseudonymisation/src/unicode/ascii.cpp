@@ -38,7 +38,7 @@ std::string alphanumeriques_majuscules(std::string_view texte) {
 
 std::string minuscules_ascii(std::u32string_view caracteres) {
   std::string sortie;
-  for (const char32_t c : caracteres) unicode::ajouter_utf8(sortie, minuscule_ascii(c));
+  for (const char32_t c : caracteres) ajouter_utf8(sortie, minuscule_ascii(c));
   return sortie;
 }
 

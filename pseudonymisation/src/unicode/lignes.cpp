@@ -5,7 +5,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 std::vector<std::string_view> lignes_du_texte(std::string_view texte) {
   std::vector<std::string_view> lignes;
@@ -41,4 +41,4 @@ std::vector<std::string> mots_separes_par_blancs(std::string_view texte) {
   return mots;
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 // The lines of `texte`, cut at each line feed; a carriage return just before
 // it belongs to the break; a last line without line feed counts, and nothing
@@ -20,4 +20,4 @@ std::vector<std::string_view> lignes_non_vides(std::string_view texte);
 // order: what a reviewer types as a fake name is kept as typed, punctuation included.
 std::vector<std::string> mots_separes_par_blancs(std::string_view texte);
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

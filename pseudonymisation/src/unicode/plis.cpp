@@ -15,7 +15,7 @@ constexpr std::string_view c_cedille_majuscule = "\xC3\x87";
 
 bool est_alphanumerique(char32_t c) {
   if (c < 0x80) return est_lettre_ascii(c) || est_chiffre(c);
-  return unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  return est_alphabetique(c) || est_numerique(c);
 }
 
 }  // namespace
@@ -45,13 +45,13 @@ std::string cedille_en_s(std::string_view texte) {
 
 void nfd_minuscules_sans_accents(std::string_view texte, std::string& cible) {
   // Most words are plain ASCII: no decomposition, no mark, a one-byte mapping.
-  if (unicode::est_ascii(texte)) {
+  if (est_ascii(texte)) {
     for (char c : texte) cible += minuscule_ascii(c);
     return;
   }
-  const std::string decompose = unicode::nfd(texte);
-  unicode::pour_chaque_caractere(decompose, [&](char32_t c, std::size_t, std::size_t) {
-    if (!unicode::est_marque(c)) unicode::ajouter_minuscules(cible, c);
+  const std::string decompose = nfd(texte);
+  pour_chaque_caractere(decompose, [&](char32_t c, std::size_t, std::size_t) {
+    if (!est_marque(c)) ajouter_minuscules(cible, c);
   });
 }
 
@@ -64,9 +64,9 @@ void plier_caractere(char32_t c, std::u32string& sortie) {
     }
     return;
   }
-  for (const char32_t base : unicode::decomposition_canonique(c)) {
-    if (unicode::est_marque(base)) continue;
-    for (const char32_t minuscule : unicode::minuscules(base)) {
+  for (const char32_t base : decomposition_canonique(c)) {
+    if (est_marque(base)) continue;
+    for (const char32_t minuscule : minuscules(base)) {
       if (est_alphanumerique(minuscule)) sortie += minuscule;
     }
   }
@@ -77,17 +77,17 @@ std::optional<char32_t> LecteurPlie::caractere_plie() {
     if (octet_ >= texte_.size()) return std::nullopt;
     en_attente_.clear();
     rang_ = 0;
-    plier_caractere(unicode::lire_caractere(texte_, octet_), en_attente_);
+    plier_caractere(lire_caractere(texte_, octet_), en_attente_);
   }
   return en_attente_[rang_++];
 }
 
 void alphanumeriques_plies(std::string_view texte, std::string& cible) {
   std::u32string plies;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     plies.clear();
     plier_caractere(c, plies);
-    for (const char32_t p : plies) unicode::ajouter_utf8(cible, p);
+    for (const char32_t p : plies) ajouter_utf8(cible, p);
   });
 }
 

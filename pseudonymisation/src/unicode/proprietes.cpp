@@ -6,7 +6,7 @@
 #include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::string_view rogner(std::string_view texte) {
   return texte.substr(debut, fin - debut);
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 inline constexpr char32_t remplacement = U'\uFFFD';
 
@@ -58,4 +58,4 @@ void pour_chaque_caractere(std::string_view texte, F&& f) {
   }
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

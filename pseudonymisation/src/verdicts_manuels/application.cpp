@@ -47,7 +47,7 @@ BilanVerdicts appliquer_verdicts_manuels(std::string_view texte, std::vector<Con
   bilan.utilises.assign(verdicts.size(), false);
   if (constats.empty()) return bilan;
 
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   for (Constat& constat : constats) {
     if (est_constat_de_motif(constat.type_constat)) {
       bilan.constats.push_back(std::move(constat));

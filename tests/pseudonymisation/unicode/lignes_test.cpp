@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 namespace {
 
 TEST(MotsSeparesParBlancs, CoupeAuxBlancsUnicodeSeulement) {
@@ -15,4 +15,4 @@ TEST(MotsSeparesParBlancs, CoupeAuxBlancsUnicodeSeulement) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -6,7 +6,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 namespace {
 
 TEST(Utf8, AllerRetourEtComptage) {
@@ -90,4 +90,4 @@ TEST(ChercherSousChaine, DerniereOccurrenceEnOctets) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

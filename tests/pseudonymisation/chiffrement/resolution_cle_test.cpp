@@ -1,4 +1,4 @@
-#include "correspondance/resolution_cle.hpp"
+#include "chiffrement/resolution_cle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "correspondance/cles_forcees.hpp"
-#include "correspondance/fournisseur_de_cle.hpp"
+#include "chiffrement/cles_forcees.hpp"
+#include "chiffrement/fournisseur_de_cle.hpp"
 #include "outils/processus_fils.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 namespace {
 
 using outils_test::exiger;
@@ -91,7 +91,7 @@ TEST(ResoudreCle, SansFournisseurLaResolutionEstRefuseeApresLaLigneMasquee) {
       r.error().message(),
       "trousseau du système : aucune clé disponible pour le dossier « dossier-local » : le trousseau du "
       "système n'est pas compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
-      "(`correspondance::installer_fournisseur_de_cle`)");
+      "(`installer_fournisseur_de_cle`)");
   ASSERT_EQ(rapport.apercus.size(), 1u);
   EXPECT_EQ(
       rapport.apercus[0].texte,
@@ -184,4 +184,4 @@ TEST(InstallerFournisseurDeCle, DeuxInstallationsConcurrentesNeStockentQuUnFourn
 }
 
 }  // namespace
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

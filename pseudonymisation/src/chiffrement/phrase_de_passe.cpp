@@ -1,11 +1,11 @@
-#include "correspondance/phrase.hpp"
+#include "chiffrement/phrase_de_passe.hpp"
 
 #include <sodium.h>
 
-#include "correspondance/sodium.hpp"
+#include "chiffrement/cle.hpp"
 #include "unicode/proprietes.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr std::size_t memoire_argon2 = 19456u * 1024u;
 
 }  // namespace
 
-bool phrase_vide(std::string_view phrase) { return unicode::rogner(phrase).empty(); }
+bool phrase_vide(std::string_view phrase) { return rogner(phrase).empty(); }
 
 Resultat<Cle> deriver_cle_phrase(std::string_view phrase, std::span<const std::uint8_t, taille_sel> sel) {
   static_assert(crypto_pwhash_SALTBYTES == taille_sel);
@@ -29,4 +29,4 @@ Resultat<Cle> deriver_cle_phrase(std::string_view phrase, std::span<const std::u
   return cle;
 }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

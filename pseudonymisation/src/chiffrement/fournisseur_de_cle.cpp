@@ -1,8 +1,8 @@
-#include "correspondance/fournisseur_de_cle.hpp"
+#include "chiffrement/fournisseur_de_cle.hpp"
 
 #include <atomic>
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -23,4 +23,4 @@ Resultat<void> installer_fournisseur_de_cle(std::unique_ptr<FournisseurDeCle> fo
 
 const FournisseurDeCle* fournisseur_installe() { return emplacement.load(std::memory_order_acquire); }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

@@ -1,4 +1,4 @@
-#include "correspondance/chiffrement.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,12 +7,11 @@
 #include <array>
 #include <filesystem>
 
-#include "correspondance/aead.hpp"
-#include "correspondance/fichier_chiffre.hpp"
+#include "chiffrement/aead.hpp"
 #include "modele/table_json.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,10 +42,10 @@ fs::path dossier_neuf(const std::string& nom) {
   return d;
 }
 
-std::string lire(const fs::path& chemin) { return plateforme::fichiers_du_systeme().lire(chemin).value(); }
+std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value(); }
 
 void ecrire(const fs::path& chemin, std::string_view octets) {
-  ASSERT_TRUE(plateforme::fichiers_du_systeme().ecrire_durable(chemin, octets));
+  ASSERT_TRUE(fichiers_du_systeme().ecrire_durable(chemin, octets));
 }
 
 std::string texte_d_erreur(const auto& resultat) {
@@ -314,4 +313,4 @@ TEST(SecretAPhrase, UnRenommageRateLaisseLAncienFichierIntact) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

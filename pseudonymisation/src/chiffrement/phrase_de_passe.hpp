@@ -6,10 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 #include "erreur/erreur.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 inline constexpr std::size_t taille_sel = 16;
 
@@ -20,4 +20,4 @@ bool phrase_vide(std::string_view phrase);
 // as given: leading and trailing spaces change the key. A blank phrase is refused.
 Resultat<Cle> deriver_cle_phrase(std::string_view phrase, std::span<const std::uint8_t, taille_sel> sel);
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

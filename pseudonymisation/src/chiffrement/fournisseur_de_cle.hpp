@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 #include "erreur/erreur.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 // May be called from several threads at once.
 class FournisseurDeCle {
@@ -25,4 +25,4 @@ Resultat<void> installer_fournisseur_de_cle(std::unique_ptr<FournisseurDeCle> fo
 // The installed provider, or nullptr.
 const FournisseurDeCle* fournisseur_installe();
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

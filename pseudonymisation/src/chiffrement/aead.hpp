@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 inline constexpr std::size_t taille_nonce = 24;
 inline constexpr std::size_t taille_etiquette = 16;
@@ -22,4 +22,4 @@ bool sceller(std::string_view clair, const Cle& cle, std::string& sortie);
 // Nothing when the tag does not authenticate (wrong key, altered or short input).
 std::optional<std::string> desceller(std::string_view nonce, std::string_view chiffre, const Cle& cle);
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

@@ -1,14 +1,14 @@
-#include "correspondance/aead.hpp"
+#include "chiffrement/aead.hpp"
 
 #include <sodium.h>
 
 #include <cstdint>
 #include <span>
 
-#include "correspondance/sodium.hpp"
+#include "chiffrement/cle.hpp"
 #include "plateforme/alea.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -26,7 +26,7 @@ bool sceller(std::string_view clair, const Cle& cle, std::string& sortie) {
   // The caller's key stays untouched; this copy is wiped whatever happens.
   const Cle travail = cle;
   std::uint8_t nonce[taille_nonce];
-  plateforme::remplir_alea(nonce);
+  remplir_alea(nonce);
 
   const std::size_t debut = sortie.size();
   sortie.resize(debut + taille_nonce + clair.size() + taille_etiquette);
@@ -58,4 +58,4 @@ std::optional<std::string> desceller(std::string_view nonce, std::string_view ch
   return clair;
 }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

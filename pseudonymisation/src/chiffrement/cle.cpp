@@ -1,10 +1,10 @@
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 
 #include <sodium.h>
 
 #include <algorithm>
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 Cle::Cle(std::span<const std::uint8_t, taille_cle> octets) { std::ranges::copy(octets, octets_.begin()); }
 
@@ -33,4 +33,10 @@ bool operator==(const Cle& a, const Cle& b) {
   return sodium_memcmp(a.octets_.data(), b.octets_.data(), taille_cle) == 0;
 }
 
-}  // namespace pseudonymisation::correspondance
+bool sodium_pret() {
+  // sodium_init is itself thread-safe and idempotent; the static only saves the call.
+  static const bool pret = sodium_init() >= 0;
+  return pret;
+}
+
+}  // namespace pseudonymisation

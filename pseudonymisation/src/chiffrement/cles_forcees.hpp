@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 std::optional<Cle> cle_forcee(std::string_view dossier);
 
 // For tests only: the application never calls it.
 void forcer_cle(std::string dossier, const Cle& cle);
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

@@ -1,22 +1,22 @@
-#include "correspondance/resolution_cle.hpp"
+#include "chiffrement/resolution_cle.hpp"
 
 #include <fmt/format.h>
 
 #include <cstdlib>
 
-#include "correspondance/cles_forcees.hpp"
-#include "correspondance/fournisseur_de_cle.hpp"
+#include "chiffrement/cles_forcees.hpp"
+#include "chiffrement/fournisseur_de_cle.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 Resultat<void> verifier_cle_dev() {
   constexpr std::string_view variable = "KQ_CLE_DEV";
   const char* valeur = std::getenv(variable.data());
   if (valeur == nullptr) return {};
   const std::string_view texte(valeur);
-  if (!unicode::est_utf8_valide(texte) || unicode::rogner(texte).empty()) return {};
+  if (!est_utf8_valide(texte) || rogner(texte).empty()) return {};
   return echec(
       VarianteErreur::Trousseau,
       fmt::format("{0} est définie dans un binaire de PRODUCTION : la clé de développement n'y a aucun "
@@ -40,7 +40,7 @@ Resultat<Cle> resoudre_cle(std::string_view dossier, RapportAvancement& rapport)
         VarianteErreur::Trousseau,
         fmt::format("aucune clé disponible pour le dossier « {} » : le trousseau du système n'est pas "
                     "compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
-                    "(`correspondance::installer_fournisseur_de_cle`)",
+                    "(`installer_fournisseur_de_cle`)",
                     dossier));
   }
   if (forcee) {
@@ -55,4 +55,4 @@ Resultat<Cle> resoudre_cle(std::string_view dossier, RapportAvancement& rapport)
   return fournisseur->cle_du_dossier(dossier);
 }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

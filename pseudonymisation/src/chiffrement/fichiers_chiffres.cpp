@@ -1,16 +1,16 @@
-#include "correspondance/chiffrement.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include "correspondance/aead.hpp"
-#include "correspondance/fichier_chiffre.hpp"
-#include "correspondance/phrase.hpp"
+#include "chiffrement/aead.hpp"
+#include "chiffrement/phrase_de_passe.hpp"
 #include "modele/table_json.hpp"
 #include "plateforme/alea.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::span<const std::uint8_t, taille_sel> sel_de(std::string_view fichier) {
 
 std::array<std::uint8_t, taille_sel> sel_neuf() {
   std::array<std::uint8_t, taille_sel> sel{};
-  plateforme::remplir_alea(sel);
+  remplir_alea(sel);
   return sel;
 }
 
@@ -49,6 +49,38 @@ std::string_view en_texte(std::span<const std::uint8_t> octets) {
 }
 
 }  // namespace
+
+std::filesystem::path chemin_temporaire(const std::filesystem::path& cible) {
+  std::string nom = cible.filename().string();
+  const auto point = nom.rfind('.');
+  if (point == std::string::npos) {
+    nom += '.';
+  } else {
+    nom.erase(point + 1);
+  }
+  nom += "chiffree.en-cours";
+  return cible.parent_path() / nom;
+}
+
+Resultat<void> poser_fichier_chiffre(Fichiers& fichiers, const std::filesystem::path& cible,
+                                     std::string_view octets, NatureFichier nature) {
+  const bool table = nature == NatureFichier::Table;
+  auto pose = remplacer_fichier(fichiers, cible, chemin_temporaire(cible), octets);
+  if (pose) return {};
+  const std::string& cause = pose.error().erreur.cause;
+  if (pose.error().etape == EtapeRemplacement::Ecriture) {
+    return echec(VarianteErreur::Chiffrement,
+                 (table ? "écriture de la table : " : "écriture du secret : ") + cause);
+  }
+  if (pose.error().etape == EtapeRemplacement::Synchronisation) {
+    return echec(VarianteErreur::Chiffrement,
+                 (table ? "synchronisation de la table : " : "synchronisation du secret : ") + cause +
+                     " — le nouveau fichier est en place, sans garantie de durabilité");
+  }
+  return echec(VarianteErreur::Chiffrement,
+               table ? "remplacement de la table : " + cause + " — l'ancienne table est INTACTE"
+                     : "remplacement du secret : " + cause + " — l'ancien fichier est INTACT");
+}
 
 Resultat<std::string> chiffrer_table(const TableCorrespondance& table, const Cle& cle) {
   // The JSON writer cannot fail on a table: every field has a JSON form.
@@ -69,14 +101,14 @@ Resultat<TableCorrespondance> dechiffrer_table(std::string_view blob, const Cle&
 }
 
 Resultat<void> ecrire_table_chiffree(const std::filesystem::path& cible, const TableCorrespondance& table,
-                                     const Cle& cle, plateforme::Fichiers& fichiers) {
+                                     const Cle& cle, Fichiers& fichiers) {
   auto blob = chiffrer_table(table, cle);
   if (!blob) return tl::unexpected(std::move(blob.error()));
   return poser_fichier_chiffre(fichiers, cible, *blob, NatureFichier::Table);
 }
 
 Resultat<TableCorrespondance> ouvrir_table_a_phrase(const std::filesystem::path& chemin,
-                                                    std::string_view phrase, plateforme::Fichiers& fichiers) {
+                                                    std::string_view phrase, Fichiers& fichiers) {
   auto fichier = fichiers.lire(chemin);
   if (!fichier) return refus("lecture de la table : " + fichier.error().cause);
   const std::string_view octets = *fichier;
@@ -89,7 +121,7 @@ Resultat<TableCorrespondance> ouvrir_table_a_phrase(const std::filesystem::path&
 }
 
 Resultat<void> ecrire_table_a_phrase(const std::filesystem::path& cible, const TableCorrespondance& table,
-                                     std::string_view phrase, plateforme::Fichiers& fichiers) {
+                                     std::string_view phrase, Fichiers& fichiers) {
   const auto sel = sel_neuf();
   auto cle = deriver_cle_phrase(phrase, sel);
   if (!cle) return tl::unexpected(std::move(cle.error()));
@@ -102,7 +134,7 @@ Resultat<void> ecrire_table_a_phrase(const std::filesystem::path& cible, const T
 }
 
 Resultat<std::string> ouvrir_secret_a_phrase(const std::filesystem::path& chemin, std::string_view phrase,
-                                             plateforme::Fichiers& fichiers) {
+                                             Fichiers& fichiers) {
   auto fichier = fichiers.lire(chemin);
   if (!fichier) return refus("lecture du secret : " + fichier.error().cause);
   const std::string_view octets = *fichier;
@@ -118,7 +150,7 @@ Resultat<std::string> ouvrir_secret_a_phrase(const std::filesystem::path& chemin
 }
 
 Resultat<void> ecrire_secret_a_phrase(const std::filesystem::path& cible, std::string_view secret,
-                                      std::string_view phrase, plateforme::Fichiers& fichiers) {
+                                      std::string_view phrase, Fichiers& fichiers) {
   const auto sel = sel_neuf();
   auto cle = deriver_cle_phrase(phrase, sel);
   if (!cle) return tl::unexpected(std::move(cle.error()));
@@ -128,4 +160,4 @@ Resultat<void> ecrire_secret_a_phrase(const std::filesystem::path& cible, std::s
   return poser_fichier_chiffre(fichiers, cible, fichier, NatureFichier::Secret);
 }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

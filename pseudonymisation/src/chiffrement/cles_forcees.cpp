@@ -1,10 +1,10 @@
-#include "correspondance/cles_forcees.hpp"
+#include "chiffrement/cles_forcees.hpp"
 
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -34,4 +34,4 @@ void forcer_cle(std::string dossier, const Cle& cle) {
   r.cles.insert_or_assign(std::move(dossier), cle);
 }
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

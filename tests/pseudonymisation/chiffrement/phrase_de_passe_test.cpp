@@ -1,4 +1,4 @@
-#include "correspondance/phrase.hpp"
+#include "chiffrement/phrase_de_passe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 namespace {
 
 std::array<std::uint8_t, taille_sel> sel_de(std::string_view texte) {
@@ -59,4 +59,4 @@ TEST(PhraseVide, EspacesUnicodeAuxDeuxBouts) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation

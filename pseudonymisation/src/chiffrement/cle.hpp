@@ -1,4 +1,6 @@
-// A 32-byte symmetric key (a folder key or a key derived from a pass phrase).
+// A 32-byte symmetric key (a folder key or a key derived from a pass phrase),
+// and the start-up of libsodium, which must run once before any of its
+// primitives is used.
 // Every copy wipes its bytes when it goes away, so a key never outlives its
 // use in freed memory. There is deliberately no way to print or compare it in
 // variable time.
@@ -9,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 inline constexpr std::size_t taille_cle = 32;
 
@@ -35,4 +37,8 @@ class Cle {
   std::array<std::uint8_t, taille_cle> octets_{};
 };
 
-}  // namespace pseudonymisation::correspondance
+// False when the library cannot start (no usable CPU features or random
+// source); callers then refuse with their own message.
+bool sodium_pret();
+
+}  // namespace pseudonymisation

@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "correspondance/cle.hpp"
+#include "chiffrement/cle.hpp"
 #include "erreur/erreur.hpp"
 #include "modele/rapport.hpp"
 
-namespace pseudonymisation::correspondance {
+namespace pseudonymisation {
 
 // A non-blank KQ_CLE_DEV is refused: no environment variable ever supplies a key.
 Resultat<void> verifier_cle_dev();
@@ -18,4 +18,4 @@ Resultat<void> verifier_cle_dev();
 // Reports one hidden line through `rapport` on every call, before any check.
 Resultat<Cle> resoudre_cle(std::string_view dossier, RapportAvancement& rapport);
 
-}  // namespace pseudonymisation::correspondance
+}  // namespace pseudonymisation
