@@ -6,7 +6,7 @@
 #include "chiffrement/fichiers_chiffres.hpp"
 #include "chiffrement/resolution_cle.hpp"
 #include "modele/codes_reserves.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {

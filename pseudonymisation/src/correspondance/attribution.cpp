@@ -7,7 +7,8 @@
 #include "correspondance/familles.hpp"
 #include "correspondance/tirage.hpp"
 #include "modele/graine.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
+#include "modele/table_json.hpp"
 
 namespace pseudonymisation {
 

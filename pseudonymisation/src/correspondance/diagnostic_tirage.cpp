@@ -10,7 +10,7 @@
 #include "correspondance/familles.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {

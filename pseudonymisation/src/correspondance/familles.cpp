@@ -7,7 +7,7 @@
 
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {

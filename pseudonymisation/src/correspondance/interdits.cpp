@@ -2,7 +2,7 @@
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {

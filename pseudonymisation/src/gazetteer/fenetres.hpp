@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gazetteer/cellule_de_longueur.hpp"
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {
 

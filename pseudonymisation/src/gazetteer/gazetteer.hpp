@@ -15,7 +15,7 @@
 
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/index_approche.hpp"
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 #include "gazetteer/table_de_bits.hpp"
 #include "gazetteer/voisinage.hpp"
 #include "modele/table.hpp"

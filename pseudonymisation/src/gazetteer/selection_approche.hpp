@@ -10,7 +10,7 @@
 
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/index_approche.hpp"
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {
 

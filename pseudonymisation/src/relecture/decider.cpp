@@ -8,7 +8,7 @@
 
 #include "correspondance/retirage.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "scan/index_scan.hpp"
 #include "scan/scanner.hpp"
 #include "unicode/proprietes.hpp"

@@ -6,7 +6,7 @@
 #include "gazetteer/forme.hpp"
 #include "gazetteer/gazetteer.hpp"
 #include "gazetteer/particules.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/ascii.hpp"
 #include "unicode/plis.hpp"
 #include "unicode/utf8.hpp"

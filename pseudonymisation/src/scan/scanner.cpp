@@ -4,7 +4,7 @@
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mots.hpp"
-#include "hotes/bornes.hpp"
+#include "hotes/decisions.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/fiction.hpp"
 #include "unicode/ascii.hpp"

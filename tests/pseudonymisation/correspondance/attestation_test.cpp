@@ -11,7 +11,7 @@
 #include "correspondance/diagnostic_tirage.hpp"
 #include "correspondance/reprise.hpp"
 #include "correspondance/retirage.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 

@@ -6,7 +6,7 @@
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "modele/graine.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 
 #include "outils/entrees.hpp"
 

@@ -8,7 +8,7 @@
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "modele/graine.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "scan/scanner.hpp"
 
 #include "outils/entrees.hpp"

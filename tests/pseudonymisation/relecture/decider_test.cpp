@@ -11,7 +11,7 @@
 #include "correspondance/attestation.hpp"
 #include "correspondance/attribution.hpp"
 #include "correspondance/reprise.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/stockage_memoire.hpp"
 

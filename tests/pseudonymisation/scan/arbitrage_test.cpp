@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/constats.hpp"
 #include "outils/juge_scripte.hpp"
 #include "scan/refus_arbitrage.hpp"

@@ -1,5 +1,4 @@
-// Small operations on the table model: printable pseudonyms, neutral tokens,
-// the forgetting of a validation and the validation fingerprint.
+// Printable pseudonyms and the neutral tokens "[<PREFIXE>_<n>]" found in texts.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +19,5 @@ std::optional<std::uint64_t> numero_de_jeton(std::string_view prefixe, std::stri
 
 // The first token "[" A-Z{2,} "_" 0-9+ "]" found in `texte`.
 std::optional<std::string_view> chercher_jeton(std::string_view texte);
-
-void oublier_validation(TableCorrespondance& table);
-
-// SHA-256 of the compact JSON of the table without its two validation members.
-std::string empreinte_de_validation(const TableCorrespondance& table);
 
 }  // namespace pseudonymisation

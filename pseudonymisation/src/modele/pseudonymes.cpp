@@ -1,7 +1,5 @@
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 
-#include "modele/empreinte.hpp"
-#include "modele/table_json.hpp"
 #include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
@@ -60,17 +58,6 @@ std::optional<std::string_view> chercher_jeton(std::string_view texte) {
     debut = texte.find('[', debut + 1);
   }
   return std::nullopt;
-}
-
-void oublier_validation(TableCorrespondance& table) {
-  table.validee_le.reset();
-  table.validee_empreinte.reset();
-}
-
-std::string empreinte_de_validation(const TableCorrespondance& table) {
-  TableCorrespondance copie = table;
-  oublier_validation(copie);
-  return empreinte_hex(table_en_json(copie));
 }
 
 }  // namespace pseudonymisation
