@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ingestion/espaces_ooxml.hpp"
 #include "ingestion/lecteur_xml.hpp"
 #include "ingestion/texte_ooxml.hpp"
 #include "ingestion/texte_xml.hpp"

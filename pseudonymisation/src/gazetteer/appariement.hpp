@@ -32,6 +32,8 @@ struct Appariement {
   bool douteuse = false;
   MethodeAppariement methode = MethodeAppariement::Exacte;
   std::optional<Approche> regle;  // present exactly for Approchee
+
+  friend bool operator==(const Appariement&, const Appariement&) = default;
 };
 
 // The answer for a non-empty list of entities found by one exact key: the

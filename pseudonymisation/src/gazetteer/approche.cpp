@@ -6,7 +6,7 @@
 #include "gazetteer/limites.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "gazetteer/selection_approche.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
 #include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 

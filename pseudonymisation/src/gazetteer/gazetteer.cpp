@@ -4,10 +4,14 @@
 #include <map>
 
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mots_vides.hpp"
 #include "gazetteer/particules.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
+
+extern const std::string_view donnees_gazetteer_mots_courants;
+
+extern const std::string_view donnees_gazetteer_mots_grammaticaux;
 
 namespace pseudonymisation {
 
@@ -167,6 +171,16 @@ std::vector<std::string> mots_hors_liste(const std::vector<std::string_view>& li
     }
   }
   return sortie;
+}
+
+const std::vector<std::string_view>& MOTS_COURANTS() {
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_courants);
+  return mots;
+}
+
+const std::vector<std::string_view>& MOTS_GRAMMATICAUX() {
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_grammaticaux);
+  return mots;
 }
 
 }  // namespace pseudonymisation

@@ -8,7 +8,6 @@
 #include "contexte/phrase.hpp"
 #include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche_groupes.hpp"
 #include "unicode/proprietes.hpp"
@@ -192,6 +191,36 @@ std::vector<Mention> reperer_mentions(const Gazetteer& g, std::string_view texte
                    [](const Mention& a, const Mention& b) { return a.debut < b.debut; });
   if (juge != nullptr) soumettre_au_juge(*juge, texte, mentions);
   return mentions;
+}
+
+Mention mention_de(std::uint64_t debut, std::uint64_t fin, Appariement appariement) {
+  Mention m{std::move(appariement)};
+  m.debut = debut;
+  m.fin = fin;
+  return m;
+}
+
+void retirer_mentions_chevauchantes(std::vector<Mention>& mentions, const std::vector<Empan>& empans) {
+  if (empans.empty()) return;
+  std::erase_if(mentions, [&](const Mention& m) {
+    return std::any_of(empans.begin(), empans.end(),
+                       [&](const Empan& e) { return m.debut < e.second && e.first < m.fin; });
+  });
+}
+
+std::optional<Appariement> chercher_mot_seul(const Gazetteer& g, std::string_view mot) {
+  if (!g.reglages.passe_mots_seuls) return std::nullopt;
+  return chercher_mot_seul_de_forme(g, normaliser_forme(mot));
+}
+
+std::optional<Appariement> chercher_mot_seul_de_forme(const Gazetteer& g, std::string_view m) {
+  if (!g.reglages.passe_mots_seuls) return std::nullopt;
+  if (nombre_de_caracteres(m) < g.reglages.longueur_min_mot_indexe) return std::nullopt;
+  const auto trouve = g.par_mot.find(m);
+  if (trouve == g.par_mot.end()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
+  a.ambigu = true;
+  return a;
 }
 
 }  // namespace pseudonymisation

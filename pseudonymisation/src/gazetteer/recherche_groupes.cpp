@@ -5,9 +5,9 @@
 #include "gazetteer/approche.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
+#include "gazetteer/raccourcis/voisinage.hpp"
 #include "gazetteer/recherche.hpp"
-#include "gazetteer/selection_approche.hpp"
-#include "gazetteer/voisinage.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {

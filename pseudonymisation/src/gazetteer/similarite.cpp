@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gazetteer/par_bits.hpp"
+#include "gazetteer/raccourcis/par_bits.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "ingestion/archive_zip.hpp"
-#include "ingestion/espaces_ooxml.hpp"
 #include "ingestion/lire_membre.hpp"
 #include "ingestion/texte_ooxml.hpp"
 #include "unicode/ascii.hpp"

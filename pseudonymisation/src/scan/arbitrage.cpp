@@ -1,6 +1,7 @@
 #include "scan/arbitrage.hpp"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "conformite/conformite.hpp"
 #include "scan/lignes_constats.hpp"
@@ -100,6 +101,10 @@ std::optional<std::string> verifier_juge_constats(const BilanArbitrage& bilan) {
         bilan.soumis);
   }
   return std::nullopt;
+}
+
+void ajouter_segment_exclu(std::vector<SegmentExclu>& exclus, SegmentExclu segment) {
+  exclus.push_back(std::move(segment));
 }
 
 }  // namespace pseudonymisation

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
-#include "gazetteer/mots_vides.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gazetteer/chevauchement.hpp"
 #include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "outils/juge_scripte.hpp"
 

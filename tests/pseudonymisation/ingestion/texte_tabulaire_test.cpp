@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ingestion/champs_csv.hpp"
 #include "ingestion/colonne_identite.hpp"
+#include "ingestion/tables_csv.hpp"
 #include "unicode/positions.hpp"
 
 namespace pseudonymisation {

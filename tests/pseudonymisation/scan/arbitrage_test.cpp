@@ -6,7 +6,6 @@
 #include "outils/constats.hpp"
 #include "outils/juge_scripte.hpp"
 #include "scan/refus_arbitrage.hpp"
-#include "scan/segment_exclu.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -1,4 +1,4 @@
-#include "gazetteer/selection_approche.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,11 @@
 #include <span>
 #include <string>
 
-#include "gazetteer/bornes.hpp"
-#include "gazetteer/cle_comparee.hpp"
 #include "gazetteer/limites.hpp"
 #include "gazetteer/particules.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
+#include "gazetteer/raccourcis/par_bits.hpp"
+#include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -206,6 +207,22 @@ std::vector<GraphieAExaminer> graphies_a_examiner(
     }
   }
   return uniques;
+}
+
+CleComparee::CleComparee(std::string_view cle)
+    : cle_(cle),
+      histogramme_(pseudonymisation::histogramme(cle)),
+      tenues_(histogramme_),
+      par_bits_(cle.size() <= 64 && est_ascii(cle)) {}
+
+std::uint64_t CleComparee::distance(std::string_view autre) {
+  if (!par_bits_ || cle_.empty() || !est_ascii(autre)) return distance_levenshtein(cle_, autre);
+  if (!positions_pretes_) {
+    positions_.fill(0);
+    poser_motif(positions_, cle_);
+    positions_pretes_ = true;
+  }
+  return distance_par_bits(positions_, cle_.size(), autre);
 }
 
 }  // namespace pseudonymisation

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "gazetteer/cellule_de_longueur.hpp"
+#include "gazetteer/raccourcis/cellule_de_longueur.hpp"
 #include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {

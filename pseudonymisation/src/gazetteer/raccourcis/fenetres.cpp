@@ -1,4 +1,4 @@
-#include "gazetteer/fenetres.hpp"
+#include "gazetteer/raccourcis/fenetres.hpp"
 
 #include <algorithm>
 

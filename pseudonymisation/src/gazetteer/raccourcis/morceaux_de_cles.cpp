@@ -1,4 +1,4 @@
-#include "gazetteer/morceaux_de_cles.hpp"
+#include "gazetteer/raccourcis/morceaux_de_cles.hpp"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gazetteer/bornes.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
 
 namespace pseudonymisation {
 

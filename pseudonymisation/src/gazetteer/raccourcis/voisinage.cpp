@@ -1,4 +1,4 @@
-#include "gazetteer/voisinage.hpp"
+#include "gazetteer/raccourcis/voisinage.hpp"
 
 #include <algorithm>
 

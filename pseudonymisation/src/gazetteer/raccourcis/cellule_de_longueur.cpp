@@ -1,4 +1,4 @@
-#include "gazetteer/cellule_de_longueur.hpp"
+#include "gazetteer/raccourcis/cellule_de_longueur.hpp"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 // nearly always miss ask it first and go to the real map only on a maybe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -14,7 +15,12 @@ class TableDeBits {
  public:
   // Sized for `nombre` hashes: about sixteen bits each, so that one absent
   // hash in twenty is answered "maybe".
-  void preparer(std::size_t nombre);
+  void preparer(std::size_t nombre) {
+    std::uint64_t taille = std::uint64_t{1} << 12;
+    while (taille < 16 * nombre) taille *= 2;
+    masque_ = taille - 1;
+    bits_.assign(taille / 64, 0);
+  }
   void ajouter(std::uint64_t empreinte) { bits_[(empreinte & masque_) / 64] |= bit(empreinte); }
   // True until the table is prepared.
   bool peut_contenir(std::uint64_t empreinte) const {

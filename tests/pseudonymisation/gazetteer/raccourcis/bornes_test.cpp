@@ -1,4 +1,4 @@
-#include "gazetteer/bornes.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gazetteer/index_approche.hpp"
+#include "gazetteer/raccourcis/index_approche.hpp"
 
 #include <algorithm>
 #include <map>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gazetteer/bornes.hpp"
-#include "gazetteer/cellule_de_longueur.hpp"
-#include "gazetteer/cle_comparee.hpp"
-#include "gazetteer/morceaux_de_cles.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
+#include "gazetteer/raccourcis/cellule_de_longueur.hpp"
+#include "gazetteer/raccourcis/morceaux_de_cles.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
 #include "gazetteer/similarite.hpp"
 
 namespace pseudonymisation {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gazetteer/table_de_bits.hpp"
+#include "gazetteer/raccourcis/table_de_bits.hpp"
 
 namespace pseudonymisation {
 

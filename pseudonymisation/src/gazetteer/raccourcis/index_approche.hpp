@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gazetteer/bornes.hpp"
-#include "gazetteer/cellule_de_longueur.hpp"
-#include "gazetteer/fenetres.hpp"
 #include "gazetteer/forme_indexee.hpp"
-#include "gazetteer/morceaux_de_cles.hpp"
-#include "gazetteer/table_de_bits.hpp"
-#include "gazetteer/voisinage.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
+#include "gazetteer/raccourcis/cellule_de_longueur.hpp"
+#include "gazetteer/raccourcis/fenetres.hpp"
+#include "gazetteer/raccourcis/morceaux_de_cles.hpp"
+#include "gazetteer/raccourcis/table_de_bits.hpp"
+#include "gazetteer/raccourcis/voisinage.hpp"
 
 namespace pseudonymisation {
 

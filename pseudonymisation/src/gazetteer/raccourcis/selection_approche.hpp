@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
-#include "gazetteer/index_approche.hpp"
+#include "gazetteer/raccourcis/bornes.hpp"
+#include "gazetteer/raccourcis/cellule_de_longueur.hpp"
+#include "gazetteer/raccourcis/index_approche.hpp"
+#include "gazetteer/raccourcis/par_bits.hpp"
 #include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {
@@ -37,5 +40,30 @@ bool distance_possible(const IndexApproche& index, std::string_view cle_collee,
 std::vector<GraphieAExaminer> graphies_a_examiner(
     const IndexApproche& index, const ReglagesAppariement& reglages,
     const std::vector<std::vector<FormeIndexee>>& formes_indexees, const FormeIndexee& candidat);
+
+// One phonetic key compared with many others: the distance rules check it
+// against every spelling that its length and characters leave possible, so
+// what the comparison needs of it is prepared once.
+class CleComparee {
+ public:
+  explicit CleComparee(std::string_view cle);
+
+  const Histogramme& histogramme() const { return histogramme_; }
+  const ClassesTenues& classes_tenues() const { return tenues_; }
+  std::uint64_t longueur() const { return histogramme_.caracteres; }
+
+  // `distance_levenshtein` of the key and `autre`.
+  std::uint64_t distance(std::string_view autre);
+
+ private:
+  std::string_view cle_;
+  Histogramme histogramme_;
+  ClassesTenues tenues_;
+  // Keys are ASCII and a few letters long: the key's bit positions are set
+  // up at the first comparison, for all the others.
+  bool par_bits_ = false;
+  bool positions_pretes_ = false;
+  PositionsDuMotif positions_;  // cleared and set at the first comparison
+};
 
 }  // namespace pseudonymisation
