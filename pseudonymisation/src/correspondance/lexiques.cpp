@@ -4,15 +4,7 @@
 #include "gazetteer/phonetique.hpp"
 #include "unicode/lignes.hpp"
 
-extern const std::string_view donnees_correspondance_prenoms_feminins;
-extern const std::string_view donnees_correspondance_prenoms_masculins;
-extern const std::string_view donnees_correspondance_noms_de_famille;
-extern const std::string_view donnees_correspondance_noms_d_organisation;
-extern const std::string_view donnees_correspondance_syllabes_de_nom;
-extern const std::string_view donnees_correspondance_finales_de_nom;
-extern const std::string_view donnees_correspondance_syllabes_d_organisation;
-extern const std::string_view donnees_correspondance_finales_d_organisation;
-extern const std::string_view donnees_correspondance_mots_d_organisation;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 

@@ -9,9 +9,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_gazetteer_mots_courants;
-
-extern const std::string_view donnees_gazetteer_mots_grammaticaux;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 

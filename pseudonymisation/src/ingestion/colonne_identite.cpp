@@ -9,7 +9,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_ingestion_colonnes_identite;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 

@@ -11,11 +11,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_ingestion_langue_francais;
-extern const std::string_view donnees_ingestion_langue_anglais;
-extern const std::string_view donnees_ingestion_langue_allemand;
-extern const std::string_view donnees_ingestion_langue_espagnol;
-extern const std::string_view donnees_ingestion_langue_italien;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 
