@@ -42,7 +42,7 @@ Resultat<Cle> resoudre_cle(std::string_view dossier, RapportAvancement& rapport)
         VarianteErreur::Trousseau,
         fmt::format("aucune clé disponible pour le dossier « {} » : le trousseau du système n'est pas "
                     "compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
-                    "(`installer_fournisseur_de_cle`)",
+                    "(`correspondance::installer_fournisseur_de_cle`)",
                     dossier));
   }
   if (forcee) {
