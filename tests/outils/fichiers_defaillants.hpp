@@ -38,6 +38,11 @@ class FichiersDefaillants : public pseudonymisation::Fichiers {
     if (echec_renommage) return echec(*echec_renommage);
     return reel().renommer(de, vers);
   }
+  pseudonymisation::ResultatSysteme<bool> renommer_sans_remplacer(
+      const std::filesystem::path& de, const std::filesystem::path& vers) override {
+    if (echec_renommage) return echec(*echec_renommage);
+    return reel().renommer_sans_remplacer(de, vers);
+  }
   pseudonymisation::ResultatSysteme<void> supprimer(const std::filesystem::path& c) override {
     return reel().supprimer(c);
   }

@@ -33,7 +33,8 @@ EvenementXml evenement(TypeEvenementXml type, std::string_view contenu) {
 }  // namespace
 
 LecteurXml::LecteurXml(std::string_view octets) : octets_(octets) {
-  if (octets_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  // Skipped, not cut off: the offsets in messages count from the file's first byte.
+  if (octets_.starts_with(marque_d_ordre_utf8)) position_ = marque_d_ordre_utf8.size();
 }
 
 tl::unexpected<std::string> LecteurXml::faute(std::string_view quoi, std::size_t octet) const {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "unicode/utf8.hpp"
+
 namespace pseudonymisation {
 
 ValeurJson ValeurJson::booleen(bool b) {
@@ -137,7 +139,7 @@ class Constructeur : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
-  if (texte.substr(0, 3) == "\xEF\xBB\xBF") {
+  if (texte.starts_with(marque_d_ordre_utf8)) {
     return tl::unexpected(ErreurJson{"expected value at line 1 column 1"});
   }
   Constructeur constructeur;

@@ -12,6 +12,14 @@ namespace pseudonymisation {
 
 inline constexpr char32_t remplacement = U'\uFFFD';
 
+// The byte-order mark that some editors write at the start of a UTF-8 file.
+inline constexpr std::string_view marque_d_ordre_utf8 = "\xEF\xBB\xBF";
+
+// The text without a leading byte-order mark.
+inline std::string_view sans_marque_d_ordre(std::string_view texte) {
+  return texte.starts_with(marque_d_ordre_utf8) ? texte.substr(marque_d_ordre_utf8.size()) : texte;
+}
+
 // Every byte below 0x80: the bytes are the characters.
 inline bool est_ascii(std::string_view texte) {
   for (const char c : texte) {
