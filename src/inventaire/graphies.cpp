@@ -18,27 +18,6 @@ namespace {
 
 constexpr std::size_t extraits_par_groupe = 3;
 
-char32_t sans_accent(char32_t c) {
-  switch (c) {
-    case U'à':
-    case U'â':
-    case U'ä': return U'a';
-    case U'ç': return U'c';
-    case U'è':
-    case U'é':
-    case U'ê':
-    case U'ë': return U'e';
-    case U'î':
-    case U'ï': return U'i';
-    case U'ô':
-    case U'ö': return U'o';
-    case U'ù':
-    case U'û':
-    case U'ü': return U'u';
-    default: return c;
-  }
-}
-
 std::vector<std::string_view> mots_de_cle(std::string_view cle) {
   std::vector<std::string_view> mots;
   std::size_t debut = 0;
@@ -150,7 +129,8 @@ std::string cle_graphie(std::string_view texte) {
     } else if (c < 0x80) {
       cle += static_cast<char>((c >= U'A' && c <= U'Z') ? c + 32 : c);
     } else {
-      for (const char32_t p : unicode::minuscules(c)) unicode::ajouter_utf8(cle, sans_accent(p));
+      for (const char32_t p : unicode::minuscules(c))
+        unicode::ajouter_utf8(cle, unicode::sans_accent_francais(p));
     }
   });
   return cle;
