@@ -18,12 +18,12 @@ namespace {
 
 constexpr std::size_t extraits_par_groupe = 3;
 
-std::vector<std::string_view> mots_de_cle(std::string_view cle) {
-  std::vector<std::string_view> mots;
+std::vector<std::string> mots_de_cle(std::string_view cle) {
+  std::vector<std::string> mots;
   std::size_t debut = 0;
   while (debut <= cle.size()) {
     const std::size_t espace = std::min(cle.find(' ', debut), cle.size());
-    mots.push_back(cle.substr(debut, espace - debut));
+    mots.emplace_back(cle.substr(debut, espace - debut));
     debut = espace + 1;
   }
   return mots;
@@ -56,7 +56,7 @@ class Partition {
 // What the pair loop reads of each surface, computed once.
 struct Cle {
   std::string texte;
-  std::vector<std::string_view> mots;  // into `texte`
+  std::vector<std::string> mots;
   std::size_t caracteres = 0;
 };
 
@@ -93,7 +93,7 @@ void rattacher_mots_seuls(const std::vector<Cle>& cles, const std::vector<Surfac
     std::set<std::size_t> sures;
     std::set<std::size_t> de_tete;
     for (std::size_t g = 0; g < cles.size(); ++g) {
-      const std::vector<std::string_view>& mots = cles[g].mots;
+      const std::vector<std::string>& mots = cles[g].mots;
       if (g == i || mots.size() < 2) continue;
       const bool en_tete = mots.front() == seul.texte;
       const bool en_queue =
@@ -129,8 +129,9 @@ std::string cle_graphie(std::string_view texte) {
     } else if (c < 0x80) {
       cle += static_cast<char>((c >= U'A' && c <= U'Z') ? c + 32 : c);
     } else {
-      for (const char32_t p : unicode::minuscules(c))
+      for (const char32_t p : unicode::minuscules(c)) {
         unicode::ajouter_utf8(cle, unicode::sans_accent_francais(p));
+      }
     }
   });
   return cle;
