@@ -68,30 +68,27 @@ void attendre_fils(pid_t fils) {
   }
 }
 
-ResultatSysteme<void> verifier_absolu(const std::filesystem::path& programme) {
-  if (programme.is_absolute()) return {};
-  return tl::unexpected(ErreurSysteme{"programme " + programme.string() + " : chemin non absolu"});
-}
-
-class ProgrammesLinux final : public Programmes {
- public:
-  ResultatSysteme<void> lancer(const std::filesystem::path& programme,
-                               const std::vector<std::string>& arguments) override {
-    if (auto absolu = verifier_absolu(programme); !absolu) return absolu;
-    const Invocation invocation(programme, arguments);
-    int tube[2];
-    if (::pipe2(tube, O_CLOEXEC) != 0) return tl::unexpected(erreur_errno("création du tube", errno));
-    // Two forks: the intermediate child exits at once, so the program is
-    // adopted by the system and never left as a zombie of this process.
-    const pid_t intermediaire = ::fork();
-    if (intermediaire < 0) {
-      const int code = errno;
-      ::close(tube[0]);
-      ::close(tube[1]);
-      return tl::unexpected(erreur_errno("création du processus", code));
-    }
-    if (intermediaire == 0) {
-      ::close(tube[0]);
+// Starts the program and answers the child to wait for: the program itself,
+// or, detached, an intermediate child that exits at once so that the program
+// is adopted by the system and never left as a zombie of this process.
+ResultatSysteme<pid_t> demarrer(const std::filesystem::path& programme,
+                                const std::vector<std::string>& arguments, bool detache) {
+  if (!programme.is_absolute()) {
+    return tl::unexpected(ErreurSysteme{"programme " + programme.string() + " : chemin non absolu"});
+  }
+  const Invocation invocation(programme, arguments);
+  int tube[2];
+  if (::pipe2(tube, O_CLOEXEC) != 0) return tl::unexpected(erreur_errno("création du tube", errno));
+  const pid_t fils = ::fork();
+  if (fils < 0) {
+    const int code = errno;
+    ::close(tube[0]);
+    ::close(tube[1]);
+    return tl::unexpected(erreur_errno("création du processus", code));
+  }
+  if (fils == 0) {
+    ::close(tube[0]);
+    if (detache) {
       const pid_t petit_fils = ::_Fork();  // the plain fork is not safe in the child of a threaded process
       if (petit_fils < 0) {
         const int code = errno;
@@ -99,53 +96,48 @@ class ProgrammesLinux final : public Programmes {
         ::_exit(1);
       }
       if (petit_fils > 0) ::_exit(0);
-      executer_dans_le_fils(invocation, tube[1], true);
     }
-    ::close(tube[1]);
-    const int code = erreur_de_demarrage(tube[0]);
-    attendre_fils(intermediaire);
-    if (code != 0) return tl::unexpected(erreur_errno(programme.string(), code));
+    executer_dans_le_fils(invocation, tube[1], detache);
+  }
+  ::close(tube[1]);
+  if (const int code = erreur_de_demarrage(tube[0]); code != 0) {
+    attendre_fils(fils);
+    return tl::unexpected(erreur_errno(programme.string(), code));
+  }
+  return fils;
+}
+
+class ProgrammesLinux final : public Programmes {
+ public:
+  ResultatSysteme<void> lancer(const std::filesystem::path& programme,
+                               const std::vector<std::string>& arguments) override {
+    auto intermediaire = demarrer(programme, arguments, true);
+    if (!intermediaire) return tl::unexpected(intermediaire.error());
+    attendre_fils(*intermediaire);
     return {};
   }
 
   ResultatSysteme<int> executer(const std::filesystem::path& programme,
                                 const std::vector<std::string>& arguments,
                                 std::chrono::milliseconds delai) override {
-    if (auto absolu = verifier_absolu(programme); !absolu) return tl::unexpected(absolu.error());
-    const Invocation invocation(programme, arguments);
-    int tube[2];
-    if (::pipe2(tube, O_CLOEXEC) != 0) return tl::unexpected(erreur_errno("création du tube", errno));
-    const pid_t fils = ::fork();
-    if (fils < 0) {
-      const int code = errno;
-      ::close(tube[0]);
-      ::close(tube[1]);
-      return tl::unexpected(erreur_errno("création du processus", code));
-    }
-    if (fils == 0) {
-      ::close(tube[0]);
-      executer_dans_le_fils(invocation, tube[1], false);
-    }
-    ::close(tube[1]);
-    if (const int code = erreur_de_demarrage(tube[0]); code != 0) {
-      attendre_fils(fils);
-      return tl::unexpected(erreur_errno(programme.string(), code));
-    }
+    auto fils = demarrer(programme, arguments, false);
+    if (!fils) return tl::unexpected(fils.error());
     using horloge = std::chrono::steady_clock;
     const auto echeance = horloge::now() + delai;
     for (;;) {
       int statut = 0;
-      const pid_t fini = ::waitpid(fils, &statut, WNOHANG);
-      if (fini == fils) {
+      const pid_t fini = ::waitpid(*fils, &statut, WNOHANG);
+      if (fini == *fils) {
         if (WIFEXITED(statut)) return WEXITSTATUS(statut);
         return tl::unexpected(ErreurSysteme{programme.string() + " : arrêté par le signal " +
                                             std::to_string(WTERMSIG(statut))});
       }
-      if (fini < 0 && errno != EINTR)
+      if (fini < 0 && errno != EINTR) {
         return tl::unexpected(erreur_errno("attente de " + programme.string(), errno));
+      }
       if (horloge::now() >= echeance) {
-        ::kill(fils, SIGKILL);
-        attendre_fils(fils);
+        ::kill(*fils, SIGKILL);
+        attendre_fils(*fils);
         return tl::unexpected(
             ErreurSysteme{programme.string() + " : toujours en cours au bout du délai, arrêté"});
       }
