@@ -109,21 +109,26 @@ std::string extrait_d_erreur(std::string_view corps, const TextesEnvoyes& envoye
 
 tl::expected<bool, std::string> LectureReponseHttp::recevoir(std::string_view octets) {
   if (complet_) return true;
-  if (octets.size() > plafond_ - brut_.size()) return tl::unexpected(texte_trop_long);
+  // Only what fits is taken: an answer that ends within the cap is read
+  // however its bytes were cut on the way.
+  const std::size_t place = plafond_ - brut_.size();
+  const bool deborde = octets.size() > place;
   const std::size_t avant = brut_.size();
-  brut_.append(octets);
+  brut_.append(octets.substr(0, place));
   if (!fin_tete_) {
     const std::size_t separateur = brut_.find("\r\n\r\n", avant < 3 ? 0 : avant - 3);
-    if (separateur == std::string::npos) return false;
-    fin_tete_ = separateur + 4;
-    if (auto tete = lire_tete(); !tete) return tl::unexpected(tete.error());
+    if (separateur != std::string::npos) {
+      fin_tete_ = separateur + 4;
+      if (auto tete = lire_tete(); !tete) return tl::unexpected(tete.error());
+    }
   }
-  if (par_tranches_) {
+  if (fin_tete_ && par_tranches_) {
     if (auto tranches = avancer_tranches(); !tranches) return tl::unexpected(tranches.error());
-  } else if (longueur_ && brut_.size() - *fin_tete_ >= *longueur_) {
+  } else if (fin_tete_ && longueur_ && brut_.size() - *fin_tete_ >= *longueur_) {
     corps_ = brut_.substr(*fin_tete_, *longueur_);
     complet_ = true;
   }
+  if (!complet_ && deborde) return tl::unexpected(texte_trop_long);
   return complet_;
 }
 

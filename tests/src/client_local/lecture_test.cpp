@@ -139,6 +139,13 @@ TEST(LectureReponseHttp, PlafondSurLaTeteCommeSurLeCorps) {
   EXPECT_EQ(depasse.error(),
             "réponse du modèle local trop volumineuse (plus de 16 Mio) : lecture abandonnée");
 
+  // Whole within the cap, whatever follows in the same read.
+  LectureReponseHttp juste(64);
+  auto entiere = juste.recevoir("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}" + std::string(100, '!'));
+  ASSERT_TRUE(entiere);
+  EXPECT_TRUE(*entiere);
+  EXPECT_EQ(juste.terminer().value().corps, "{}");
+
   LectureReponseHttp tranche(64);
   auto annonce = tranche.recevoir("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n");
   ASSERT_FALSE(annonce);
