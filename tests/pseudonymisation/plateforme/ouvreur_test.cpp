@@ -3,12 +3,12 @@
 // address it hands to the file manager.
 #include "plateforme/ouvreur_linux.hpp"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+
+#include "outils/dossier_temporaire.hpp"
 
 namespace pseudonymisation::plateforme {
 namespace {
@@ -119,10 +119,7 @@ TEST(OuvreurLinux, RevelerParLeGestionnaireDeFichiersSinonSonDossier) {
 }
 
 TEST(OuvreurLinux, OuvrirAvecUneApplicationInstallee) {
-  const fs::path applications =
-      fs::temp_directory_path() / ("pseudo-applications-" + std::to_string(::getpid()));
-  fs::remove_all(applications);
-  fs::create_directories(applications);
+  const fs::path applications = outils_test::dossier_neuf("applications");
   ProgrammesFactices programmes;
   programmes.presents = {{"gio", 0}};
   auto ouvreur = ouvreur_linux(programmes, dossiers({applications / "absent", applications}));
@@ -140,9 +137,8 @@ TEST(OuvreurLinux, OuvrirAvecUneApplicationInstallee) {
 }
 
 TEST(OuvreurLinux, UnDossierDOutilsEquivalentNEstEssayeQuUneFois) {
-  const fs::path reel = fs::temp_directory_path() / ("pseudo-outils-" + std::to_string(::getpid()));
-  fs::remove_all(reel);
-  fs::create_directories(reel);
+  const fs::path reel = outils_test::dossier_neuf("outils");
+  fs::remove(reel.string() + "-lien");
   fs::create_directory_symlink(reel, reel.string() + "-lien");
   ProgrammesFactices programmes;
   programmes.presents = {{"gio", -1}};

@@ -12,19 +12,13 @@
 #include <sstream>
 #include <thread>
 
+#include "outils/dossier_temporaire.hpp"
+
 namespace pseudonymisation::plateforme {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-fs::path dossier_neuf(const std::string& nom) {
-  const fs::path d =
-      fs::temp_directory_path() / ("pseudo-programmes-" + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 std::string contenu(const fs::path& chemin) {
   std::ifstream f(chemin);
@@ -40,7 +34,7 @@ std::string attendre_fichier(const fs::path& chemin) {
 }
 
 TEST(Programmes, ArgumentsTelsQuelsEtCodeDeSortie) {
-  const fs::path dossier = dossier_neuf("arguments");
+  const fs::path dossier = outils_test::dossier_neuf("programmes-arguments");
   const std::string piege = "a b;$(touch " + (dossier / "injecte").string() + ")'\"*";
   auto fin = programmes_du_systeme().executer(
       "/bin/sh",
@@ -69,7 +63,7 @@ TEST(Programmes, EchecsDeDemarrageEtDelai) {
 }
 
 TEST(Programmes, LancerNAttendPasEtNeTransmetAucunDescripteur) {
-  const fs::path dossier = dossier_neuf("lancer");
+  const fs::path dossier = outils_test::dossier_neuf("programmes-lancer");
   int tube[2];
   ASSERT_EQ(::pipe(tube), 0);
   // Inheritable on purpose, and far from the numbers the child's own files take.

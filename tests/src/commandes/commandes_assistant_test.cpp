@@ -11,6 +11,7 @@
 
 #include "json/json.hpp"
 #include "notice/notice.hpp"
+#include "outils/dossier_temporaire.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/reseau_redirige.hpp"
 #include "outils/serveur_http_factice.hpp"
@@ -20,14 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-fs::path dossier_neuf(const std::string& nom) {
-  const fs::path d =
-      fs::temp_directory_path() / ("pseudo-commandes-" + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 fs::path fichier(const fs::path& chemin, std::string_view contenu = "x") {
   std::ofstream(chemin) << contenu;
@@ -89,7 +82,7 @@ class ProgrammesFactices final : public plateforme::Programmes {
 
 class CommandesFichiers : public ::testing::Test {
  protected:
-  fs::path dossier = dossier_neuf("fichiers");
+  fs::path dossier = outils_test::dossier_neuf("commandes-fichiers");
   OuvreurFactice ouvreur;
 };
 
@@ -176,7 +169,7 @@ TEST_F(CommandesFichiers, EditeurVoisinSinonApplicationInstallee) {
 
 class CommandesReglages : public ::testing::Test {
  protected:
-  fs::path donnees = dossier_neuf("reglages") / "donnees";
+  fs::path donnees = outils_test::dossier_neuf("commandes-reglages") / "donnees";
   fs::path fichier_reglages = donnees / "juge-local.json";
 };
 

@@ -7,19 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"
+#include "outils/dossier_temporaire.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
 namespace pseudonymisation::reglages {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path dossier_neuf(const std::string& nom) {
-  const fs::path d =
-      fs::temp_directory_path() / ("pseudo-reglages-" + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  return d;
-}
 
 void ecrire(const fs::path& chemin, std::string_view texte) {
   fs::create_directories(chemin.parent_path());
@@ -137,7 +131,7 @@ TEST(JugeLocalJson, ArgumentObjetOuTableauEtEcritureAvecNull) {
 }
 
 TEST(LireReglageJuge, SansFichierLesReglagesParDefautSansRienEcrire) {
-  const fs::path dossier = dossier_neuf("absent") / "donnees";
+  const fs::path dossier = outils_test::dossier_neuf("reglages-absent") / "donnees";
   auto lu = lire_reglage_juge(dossier);
   ASSERT_TRUE(lu) << lu.error();
   EXPECT_EQ(*lu, reglage_par_defaut());
@@ -149,7 +143,7 @@ TEST(LireReglageJuge, SansFichierLesReglagesParDefautSansRienEcrire) {
 }
 
 TEST(LireReglageJuge, FichierLuPuisVerifie) {
-  const fs::path dossier = dossier_neuf("fichier");
+  const fs::path dossier = outils_test::dossier_neuf("reglages-fichier");
   const fs::path chemin = dossier / "juge-local.json";
   ecrire(
       chemin,
@@ -192,7 +186,7 @@ TEST(LireReglageJuge, DossierDeDonneesIndisponible) {
   auto sans_dossier = lire_reglage_juge(tl::unexpected(std::string("HOME absent")));
   ASSERT_FALSE(sans_dossier);
   EXPECT_EQ(sans_dossier.error(), "répertoire de données : HOME absent");
-  const fs::path fichier = dossier_neuf("bloque");
+  const fs::path fichier = outils_test::dossier_neuf("reglages-bloque") / "fichier";
   ecrire(fichier, "un fichier, pas un dossier");
   auto bloque = lire_reglage_juge(fichier / "sous-dossier");
   ASSERT_FALSE(bloque);
@@ -200,7 +194,7 @@ TEST(LireReglageJuge, DossierDeDonneesIndisponible) {
 }
 
 TEST(EnregistrerReglageJuge, FichierIndenteEtEchecQuiGardeLAncien) {
-  const fs::path dossier = dossier_neuf("ecrit") / "donnees";
+  const fs::path dossier = outils_test::dossier_neuf("reglages-ecrit") / "donnees";
   const JugeLocal complet{.endpoint = "http://127.0.0.1:1234/v1",
                           .modele = "qwen \"3\"",
                           .logiciel = "lmstudio",
