@@ -4,6 +4,7 @@
 // settings enter the program (the file, the settings commands) goes through
 // valider_reglage_juge. Nothing is kept in memory: each user reads the file
 // when it needs the settings, so a saved change takes effect at the next run.
+// Also the answers of the probe and the autodetection (reglages/sonde.hpp).
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,31 @@
 
 namespace pseudonymisation::reglages {
 
+// The answer budget of each question to the judge, when `max_jetons` is
+// absent: LLM_MAX_JETONS, then 512. Absent `effort`: the server's default.
+// Absent `paralleles`: 8 questions at once.
 struct JugeLocal {
   std::string endpoint;  // "http://127.0.0.1:1234/v1"
   std::string modele;    // as the server lists it; empty while none is chosen
   std::string logiciel;  // "lmstudio", "ollama" or "autre"
-  std::optional<std::uint32_t>
-      max_jetons;                     // the answer budget of each question; absent: LLM_MAX_JETONS, then 512
-  std::optional<std::string> effort;  // "low", "medium" or "high"; absent: the server's default
-  std::optional<std::uint32_t> paralleles;      // questions at once, 1 to 16; absent: 8
+  std::optional<std::uint32_t> max_jetons;
+  std::optional<std::string> effort;            // "low", "medium" or "high"
+  std::optional<std::uint32_t> paralleles;      // 1 to 16
   std::vector<std::string> modeles_decouverts;  // found by the last probe; sorted, without repetition
   friend bool operator==(const JugeLocal&, const JugeLocal&) = default;
+};
+
+struct ResultatSonde {
+  bool joignable = false;            // the list request was answered with status 200
+  std::vector<std::string> modeles;  // sorted, without repetition
+  std::string message;               // for the user
+  friend bool operator==(const ResultatSonde&, const ResultatSonde&) = default;
+};
+
+struct DetectionAssistants {
+  bool lmstudio = false;
+  bool ollama = false;
+  friend bool operator==(const DetectionAssistants&, const DetectionAssistants&) = default;
 };
 
 // The application data folder as the shell gives it, or the shell's error text.
@@ -71,6 +87,21 @@ struct EnregistrementJson<reglages::JugeLocal> {
                                             defaut("effort", &J::effort, Ecriture::NullSiAbsent),
                                             defaut("paralleles", &J::paralleles, Ecriture::NullSiAbsent),
                                             defaut("modeles_decouverts", &J::modeles_decouverts)};
+};
+
+template <>
+struct EnregistrementJson<reglages::ResultatSonde> {
+  using R = reglages::ResultatSonde;
+  static constexpr std::string_view nom = "ResultatSonde";
+  static constexpr auto champs = std::tuple{requis("joignable", &R::joignable),
+                                            requis("modeles", &R::modeles), requis("message", &R::message)};
+};
+
+template <>
+struct EnregistrementJson<reglages::DetectionAssistants> {
+  using D = reglages::DetectionAssistants;
+  static constexpr std::string_view nom = "DetectionAssistants";
+  static constexpr auto champs = std::tuple{requis("lmstudio", &D::lmstudio), requis("ollama", &D::ollama)};
 };
 
 }  // namespace pseudonymisation::json

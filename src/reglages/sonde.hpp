@@ -8,26 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "client_local/client_local.hpp"
-#include "json/enregistrement.hpp"
 #include "modele/rapport.hpp"
+#include "reglages/juge_local.hpp"
 
 namespace pseudonymisation::reglages {
-
-struct ResultatSonde {
-  bool joignable = false;            // the list request was answered with status 200
-  std::vector<std::string> modeles;  // sorted, without repetition
-  std::string message;               // for the user
-  friend bool operator==(const ResultatSonde&, const ResultatSonde&) = default;
-};
-
-struct DetectionAssistants {
-  bool lmstudio = false;
-  bool ollama = false;
-  friend bool operator==(const DetectionAssistants&, const DetectionAssistants&) = default;
-};
 
 // The list of models at `endpoint`. The client's diagnostic lines go to
 // `rapport`, by default a new console reporter (the standard error stream).
@@ -42,22 +28,3 @@ std::string message_connexion(std::string_view erreur);
 DetectionAssistants autodetection_assistant(const client_local::AccesReseau& acces = {});
 
 }  // namespace pseudonymisation::reglages
-
-namespace pseudonymisation::json {
-
-template <>
-struct EnregistrementJson<reglages::ResultatSonde> {
-  using R = reglages::ResultatSonde;
-  static constexpr std::string_view nom = "ResultatSonde";
-  static constexpr auto champs = std::tuple{requis("joignable", &R::joignable),
-                                            requis("modeles", &R::modeles), requis("message", &R::message)};
-};
-
-template <>
-struct EnregistrementJson<reglages::DetectionAssistants> {
-  using D = reglages::DetectionAssistants;
-  static constexpr std::string_view nom = "DetectionAssistants";
-  static constexpr auto champs = std::tuple{requis("lmstudio", &D::lmstudio), requis("ollama", &D::ollama)};
-};
-
-}  // namespace pseudonymisation::json
