@@ -237,30 +237,74 @@ Ligne de_session(std::string_view nom, DeSession<T, A...> CorpsDesCommandes::*me
           }};
 }
 
+// Where a long command prepares. The four runs of the session prepare on the
+// serial worker, in call order with the session commands: a run asked for
+// after "Nouveau traitement" must find the session that command left. The
+// probes prepare in their own task, so that a run holding the session never
+// delays them.
+enum class Preparation : std::uint8_t { EnSerie, DansSaTache };
+
+// Reads the arguments and runs the preparation: the heavy part to run next,
+// or nothing when the call has already been answered.
 template <class T, class... A, class... S>
-Ligne de_fond(std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre, Repli<T> repli, S... specs) {
+std::optional<PartieLourde<T>> preparer(Interne& in, std::string_view nom,
+                                        DeFond<T, A...> CorpsDesCommandes::*membre, Repli<T> repli,
+                                        const ValeurJson& arguments, const Reponse& reponse,
+                                        const S&... specs) {
+  try {
+    auto lus = lire_arguments(arguments, nom, specs...);
+    if (!lus) {
+      reponse(tl::unexpected(std::move(lus.error())));
+      return std::nullopt;
+    }
+    const auto& corps = in.corps.*membre;
+    if (!corps) {
+      reponse(tl::unexpected(pas_disponible(nom)));
+      return std::nullopt;
+    }
+    ContexteFond contexte{in.coquille, in.evenements, in.session};
+    auto lourde = std::apply([&](auto&... a) { return corps(contexte, std::move(a)...); }, *lus);
+    if (!lourde) {
+      reponse(tl::unexpected(std::move(lourde.error())));
+      return std::nullopt;
+    }
+    return std::move(*lourde);
+  } catch (...) {
+    reponse(en_reponse(repli(decrire_echec(std::current_exception()))));
+    return std::nullopt;
+  }
+}
+
+template <class T, class... A, class... S>
+Ligne de_fond(std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre, Preparation ou,
+              Repli<T> repli, S... specs) {
   static_assert(sizeof...(A) == sizeof...(S));
-  return {nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
-            auto tache = [&in, nom, membre, repli, specs..., arguments = std::move(arguments), reponse] {
-              reponse(en_reponse(proteger<T>(
-                  [&]() -> Issue<T> {
-                    auto lus = lire_arguments(arguments, nom, specs...);
-                    if (!lus) return tl::unexpected(std::move(lus.error()));
-                    const auto& corps = in.corps.*membre;
-                    if (!corps) return tl::unexpected(pas_disponible(nom));
-                    ContexteFond contexte{in.coquille, in.evenements, in.session};
-                    auto lourde =
-                        std::apply([&](auto&... a) { return corps(contexte, std::move(a)...); }, *lus);
-                    if (!lourde) return tl::unexpected(std::move(lourde.error()));
-                    // Requests made before this point were meant for other runs.
-                    const JetonArret jeton = in.stop.jeton();
-                    return (*lourde)(jeton);
-                  },
-                  repli)));
-            };
-            if (auto lancee = in.taches.lancer(std::move(tache)); !lancee)
-              reponse(en_reponse(repli(lancee.error())));
-          }};
+  return {
+      nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
+        auto executer = [repli, reponse](const PartieLourde<T>& lourde, const JetonArret& jeton) {
+          reponse(en_reponse(proteger<T>([&] { return lourde(jeton); }, repli)));
+        };
+        auto preparation = [&in, nom, membre, repli, specs..., arguments = std::move(arguments), reponse] {
+          return preparer(in, nom, membre, repli, arguments, reponse, specs...);
+        };
+        auto refuser = [repli, reponse](const std::string& cause) { reponse(en_reponse(repli(cause))); };
+        if (ou == Preparation::EnSerie) {
+          in.serie.poster([&in, preparation, executer, refuser] {
+            auto lourde = preparation();
+            if (!lourde) return;
+            // Requests made before this point were meant for other runs.
+            const JetonArret jeton = in.stop.jeton();
+            auto lancee =
+                in.taches.lancer([executer, lourde = std::move(*lourde), jeton] { executer(lourde, jeton); });
+            if (!lancee) refuser(lancee.error());
+          });
+        } else {
+          auto lancee = in.taches.lancer([&in, preparation, executer] {
+            if (auto lourde = preparation()) executer(*lourde, in.stop.jeton());
+          });
+          if (!lancee) refuser(lancee.error());
+        }
+      }};
 }
 
 using C = CorpsDesCommandes;
@@ -277,11 +321,11 @@ const std::vector<Ligne>& table_des_commandes() {
       immediat("pseudo_juge_enregistrer", &C::juge_enregistrer, Valeur<JugeLocal>{"juge"}),
       immediat("pseudo_notice", &C::notice),
       immediat("pseudo_limites", &C::limites),
-      de_fond("pseudo_traiter", &C::traiter, traitement_interrompu<BilanCopies>, Texte{"chemin"},
-              TexteFacultatif{"phrase"}),
-      de_fond("pseudo_trancher_hotes", &C::trancher_hotes, traitement_interrompu<BilanCopies>,
-              Valeur<std::vector<DecisionHoteSaisie>>{"decisions"}),
-      de_fond("pseudo_trancher", &C::trancher, traitement_interrompu<BilanCopies>,
+      de_fond("pseudo_traiter", &C::traiter, Preparation::EnSerie, traitement_interrompu<BilanCopies>,
+              Texte{"chemin"}, TexteFacultatif{"phrase"}),
+      de_fond("pseudo_trancher_hotes", &C::trancher_hotes, Preparation::EnSerie,
+              traitement_interrompu<BilanCopies>, Valeur<std::vector<DecisionHoteSaisie>>{"decisions"}),
+      de_fond("pseudo_trancher", &C::trancher, Preparation::EnSerie, traitement_interrompu<BilanCopies>,
               Valeur<std::vector<VerdictSaisi>>{"verdicts"}),
       de_session("pseudo_rendre", &C::rendre, Texte{"chemin"}, Texte{"phrase"}),
       de_session("pseudo_preparer", &C::preparer, Valeur<std::vector<SaisieEntree>>{"entrees"}),
@@ -297,10 +341,11 @@ const std::vector<Ligne>& table_des_commandes() {
       de_session("pseudo_lier_paquet_du_dossier", &C::lier_paquet_du_dossier),
       de_session("pseudo_poser_source", &C::poser_source, Texte{"chemin"}),
       de_session("pseudo_recommencer", &C::recommencer),
-      de_fond("pseudo_inventorier", &C::inventorier, inventaire_interrompu<PropositionInventaire>,
-              Texte{"chemin"}),
-      de_fond("pseudo_juge_sonder", &C::juge_sonder, sonde_interrompue, Texte{"endpoint"}),
-      de_fond("pseudo_juge_autodetect", &C::juge_autodetect, detection_interrompue),
+      de_fond("pseudo_inventorier", &C::inventorier, Preparation::EnSerie,
+              inventaire_interrompu<PropositionInventaire>, Texte{"chemin"}),
+      de_fond("pseudo_juge_sonder", &C::juge_sonder, Preparation::DansSaTache, sonde_interrompue,
+              Texte{"endpoint"}),
+      de_fond("pseudo_juge_autodetect", &C::juge_autodetect, Preparation::DansSaTache, detection_interrompue),
       immediat("pseudo_menu_etat", &C::menu_etat, DrapeauxMenu{}),
   };
   return table;

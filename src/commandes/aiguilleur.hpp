@@ -7,8 +7,8 @@
 // session answer on the caller's thread before aiguiller_commande returns;
 // those that take the session are queued on one serial worker, so that the
 // caller never waits while a copy run holds the session; the long commands
-// run in a task of their own. "Arrêter" (pseudo_interrompre) takes no lock
-// and is always answered at once.
+// run their heavy part in a task of their own. "Arrêter" (pseudo_interrompre)
+// takes no lock and is always answered at once.
 //
 // Arguments are read in the order of the command table; the first one that
 // cannot be read ends the call with "invalid args `{key}` for command

@@ -9,11 +9,13 @@
 // - DeSession: reads or changes the session; runs on the session's serial
 //   worker with the session held, in the order of the calls, so that the
 //   window never waits while a copy run holds the session.
-// - DeFond: a long command. Its body is a short preparation run in a task of
-//   its own (it may hold the session briefly through `session`); it answers
-//   either at once or with its heavy part, which the dispatcher then runs in
-//   that task with a fresh stop token. A heavy part that ends abnormally is
-//   answered by the command's fallback ("traitement interrompu : …").
+// - DeFond: a long command. Its body is a short preparation (it may hold the
+//   session briefly through `session`) that answers either at once or with
+//   its heavy part, which the dispatcher then runs in a task of its own with
+//   a stop token taken at that moment. The four runs of the session prepare
+//   on the serial worker, in call order with the session commands; the two
+//   probes prepare in their task. A body that ends abnormally is answered by
+//   the command's fallback ("traitement interrompu : …").
 //
 // A member left empty is a command not built yet: it answers that it is not
 // available, after its arguments have been read.

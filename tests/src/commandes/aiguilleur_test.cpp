@@ -312,6 +312,45 @@ TEST_F(Aiguillage, PendantUneCourseArreterRepondAussitotEtLEtatAttendSansBloquer
   EXPECT_EQ(texte_de(etat.attendre()), etat_frais);
 }
 
+TEST_F(Aiguillage, PendantUneCourseLesSondesRepondentEtLesPreparationsSuiventLOrdreDesAppels) {
+  CourseQuiTientLaSession course;
+  CorpsDesCommandes corps = corps_de_l_application();
+  corps.traiter = course.corps();
+  corps.poser_source = [](Contexte&, EtatHote& etat, std::string chemin) -> Issue<std::string> {
+    etat.chemin_source = chemin;
+    return chemin;
+  };
+  // The inventory's preparation reports the source it finds in the session.
+  corps.inventorier = [](ContexteFond& contexte, std::string) -> Issue<PartieLourde<PropositionInventaire>> {
+    const std::string vue =
+        contexte.session->avec([](EtatHote& etat) { return etat.chemin_source->string(); });
+    return PartieLourde<PropositionInventaire>([vue](const JetonArret&) -> Issue<PropositionInventaire> {
+      return PropositionInventaire{.rapport = vue};
+    });
+  };
+  corps.juge_sonder = [](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {
+    return PartieLourde<ResultatSonde>([endpoint](const JetonArret&) -> Issue<ResultatSonde> {
+      return ResultatSonde{.joignable = true, .modeles = {}, .message = endpoint};
+    });
+  };
+  demarrer(std::move(corps));
+
+  Appel traiter, source, inventaire, sonde;
+  aiguilleur->aiguiller_commande("pseudo_traiter", R"({"chemin":"/d"})", traiter.reponse());
+  ASSERT_EQ(course.tenue.get_future().wait_for(10s), std::future_status::ready);
+  aiguilleur->aiguiller_commande("pseudo_poser_source", R"({"chemin":"/nouveau"})", source.reponse());
+  aiguilleur->aiguiller_commande("pseudo_inventorier", R"({"chemin":"/nouveau"})", inventaire.reponse());
+  aiguilleur->aiguiller_commande("pseudo_juge_sonder", R"({"endpoint":"http://h"})", sonde.reponse());
+  EXPECT_EQ(texte_de(sonde.attendre()), R"({"joignable":true,"modeles":[],"message":"http://h"})");
+  EXPECT_EQ(source.nombre() + inventaire.nombre(), 0u);
+
+  EXPECT_EQ(appeler(*aiguilleur, "pseudo_interrompre"), "null");
+  EXPECT_EQ(texte_de(source.attendre()), R"("/nouveau")");
+  auto proposition = inventaire.attendre();
+  ASSERT_TRUE(proposition && *proposition) << texte_de(proposition);
+  EXPECT_EQ(json::lire_json<PropositionInventaire>(**proposition).value().rapport, "/nouveau");
+}
+
 TEST_F(Aiguillage, UnArretDemandePendantANArretePasBEtAtteintA) {
   // Each run tells when it has started and looks at its stop only once let go.
   struct Course {
