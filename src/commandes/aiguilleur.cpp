@@ -5,6 +5,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -244,34 +245,25 @@ Ligne de_session(std::string_view nom, DeSession<T, A...> CorpsDesCommandes::*me
 // delays them.
 enum class Preparation : std::uint8_t { EnSerie, DansSaTache };
 
-// Reads the arguments and runs the preparation: the heavy part to run next,
-// or nothing when the call has already been answered.
+// The heavy part to run next, or the answer to give at once.
+template <class T>
+using Preparee = std::variant<PartieLourde<T>, IssueCommande>;
+
+// Reads the arguments and runs the preparation.
 template <class T, class... A, class... S>
-std::optional<PartieLourde<T>> preparer(Interne& in, std::string_view nom,
-                                        DeFond<T, A...> CorpsDesCommandes::*membre, Repli<T> repli,
-                                        const ValeurJson& arguments, const Reponse& reponse,
-                                        const S&... specs) {
+Preparee<T> preparer(Interne& in, std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre,
+                     Repli<T> repli, const ValeurJson& arguments, const S&... specs) {
   try {
     auto lus = lire_arguments(arguments, nom, specs...);
-    if (!lus) {
-      reponse(tl::unexpected(std::move(lus.error())));
-      return std::nullopt;
-    }
+    if (!lus) return IssueCommande(tl::unexpected(std::move(lus.error())));
     const auto& corps = in.corps.*membre;
-    if (!corps) {
-      reponse(tl::unexpected(pas_disponible(nom)));
-      return std::nullopt;
-    }
+    if (!corps) return IssueCommande(tl::unexpected(pas_disponible(nom)));
     ContexteFond contexte{in.coquille, in.evenements, in.session};
     auto lourde = std::apply([&](auto&... a) { return corps(contexte, std::move(a)...); }, *lus);
-    if (!lourde) {
-      reponse(tl::unexpected(std::move(lourde.error())));
-      return std::nullopt;
-    }
+    if (!lourde) return IssueCommande(tl::unexpected(std::move(lourde.error())));
     return std::move(*lourde);
   } catch (...) {
-    reponse(en_reponse(repli(decrire_echec(std::current_exception()))));
-    return std::nullopt;
+    return en_reponse(repli(decrire_echec(std::current_exception())));
   }
 }
 
@@ -279,32 +271,39 @@ template <class T, class... A, class... S>
 Ligne de_fond(std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre, Preparation ou,
               Repli<T> repli, S... specs) {
   static_assert(sizeof...(A) == sizeof...(S));
-  return {
-      nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
-        auto executer = [repli, reponse](const PartieLourde<T>& lourde, const JetonArret& jeton) {
-          reponse(en_reponse(proteger<T>([&] { return lourde(jeton); }, repli)));
-        };
-        auto preparation = [&in, nom, membre, repli, specs..., arguments = std::move(arguments), reponse] {
-          return preparer(in, nom, membre, repli, arguments, reponse, specs...);
-        };
-        auto refuser = [repli, reponse](const std::string& cause) { reponse(en_reponse(repli(cause))); };
-        if (ou == Preparation::EnSerie) {
-          in.serie.poster([&in, preparation, executer, refuser] {
-            auto lourde = preparation();
-            if (!lourde) return;
-            // Requests made before this point were meant for other runs.
-            const JetonArret jeton = in.stop.jeton();
-            auto lancee =
-                in.taches.lancer([executer, lourde = std::move(*lourde), jeton] { executer(lourde, jeton); });
-            if (!lancee) refuser(lancee.error());
-          });
-        } else {
-          auto lancee = in.taches.lancer([&in, preparation, executer] {
-            if (auto lourde = preparation()) executer(*lourde, in.stop.jeton());
-          });
-          if (!lancee) refuser(lancee.error());
-        }
-      }};
+  return {nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
+            auto executer = [repli, reponse](const PartieLourde<T>& lourde, const JetonArret& jeton) {
+              reponse(en_reponse(proteger<T>([&] { return lourde(jeton); }, repli)));
+            };
+            // Gives the answer when there is nothing heavy to run.
+            auto repondu = [reponse](Preparee<T>& preparee) {
+              auto* issue = std::get_if<IssueCommande>(&preparee);
+              if (issue != nullptr) reponse(std::move(*issue));
+              return issue != nullptr;
+            };
+            auto preparation = [&in, nom, membre, repli, specs..., arguments = std::move(arguments)] {
+              return preparer(in, nom, membre, repli, arguments, specs...);
+            };
+            auto refuser = [repli, reponse](const std::string& cause) { reponse(en_reponse(repli(cause))); };
+            if (ou == Preparation::EnSerie) {
+              in.serie.poster([&in, preparation, executer, repondu, refuser] {
+                Preparee<T> preparee = preparation();
+                if (repondu(preparee)) return;
+                // Requests made before this point were meant for other runs.
+                const JetonArret jeton = in.stop.jeton();
+                auto lancee =
+                    in.taches.lancer([executer, lourde = std::get<PartieLourde<T>>(std::move(preparee)),
+                                      jeton] { executer(lourde, jeton); });
+                if (!lancee) refuser(lancee.error());
+              });
+            } else {
+              auto lancee = in.taches.lancer([&in, preparation, executer, repondu] {
+                Preparee<T> preparee = preparation();
+                if (!repondu(preparee)) executer(std::get<PartieLourde<T>>(preparee), in.stop.jeton());
+              });
+              if (!lancee) refuser(lancee.error());
+            }
+          }};
 }
 
 using C = CorpsDesCommandes;

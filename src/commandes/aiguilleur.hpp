@@ -34,7 +34,8 @@ namespace pseudonymisation::commandes {
 // JSON string).
 using IssueCommande = tl::expected<std::string, std::string>;
 
-// Called exactly once per handled call, from whichever thread finished it.
+// Called exactly once per handled call, from whichever thread finished it;
+// must not throw.
 using Reponse = std::function<void(IssueCommande)>;
 
 class Aiguilleur {
