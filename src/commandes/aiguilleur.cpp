@@ -28,10 +28,10 @@ struct Aiguilleur::Interne {
   Coquille& coquille;
   const CorpsDesCommandes corps;
   Contexte contexte;
-  // Declared last, so destroyed first: every task and queued command ends
-  // while what they use is still there.
-  FileSerie serie;
+  // Declared last, so destroyed first, while what they use is still there:
+  // the serial worker first, since what it still runs may start tasks.
   TachesDeFond taches;
+  FileSerie serie;
 };
 
 namespace {

@@ -471,15 +471,22 @@ TEST_F(Aiguillage, EnFinissantIlArreteLesCoursesEtAttendLeursReponses) {
   CourseQuiTientLaSession course;
   CorpsDesCommandes corps = corps_de_l_application();
   corps.traiter = course.corps();
+  corps.inventorier = [](ContexteFond&, std::string) -> Issue<PartieLourde<PropositionInventaire>> {
+    return PartieLourde<PropositionInventaire>(
+        [](const JetonArret&) -> Issue<PropositionInventaire> { return PropositionInventaire{}; });
+  };
   demarrer(std::move(corps));
-  Appel traiter, etat;
+  Appel traiter, etat, inventaire;
   aiguilleur->aiguiller_commande("pseudo_traiter", R"({"chemin":"/d"})", traiter.reponse());
   ASSERT_EQ(course.tenue.get_future().wait_for(10s), std::future_status::ready);
   aiguilleur->aiguiller_commande("pseudo_etat", "{}", etat.reponse());
+  // Prepared only once the run lets the session go, while the dispatcher ends.
+  aiguilleur->aiguiller_commande("pseudo_inventorier", R"({"chemin":"/d"})", inventaire.reponse());
   aiguilleur.reset();
   EXPECT_TRUE(course.arret_vu);
   EXPECT_EQ(traiter.nombre(), 1u);
   EXPECT_EQ(etat.nombre(), 1u);
+  EXPECT_EQ(inventaire.nombre(), 1u);
 }
 
 }  // namespace
