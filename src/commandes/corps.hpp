@@ -55,6 +55,8 @@ struct Contexte {
 
 // What a long command's preparation may use: the session is shared, so that
 // the heavy part of a copy run can keep it and hold it for the whole run.
+// The value itself ends with the preparation: a heavy part captures copies
+// of its members (the references outlive every call), never the value.
 struct ContexteFond {
   Coquille& coquille;
   RecepteurEvenements& evenements;
