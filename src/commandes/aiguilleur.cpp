@@ -15,11 +15,11 @@
 namespace pseudonymisation::commandes {
 
 struct Aiguilleur::Interne {
-  Interne(EtatHote etat, RecepteurEvenements& recepteur, Coquille& port, CorpsDesCommandes bodies)
+  Interne(EtatHote etat, RecepteurEvenements& recepteur, Coquille& port, CorpsDesCommandes donnes)
       : session(std::make_shared<Session>(std::move(etat))),
         evenements(recepteur),
         coquille(port),
-        corps(std::move(bodies)),
+        corps(std::move(donnes)),
         contexte{port, recepteur, stop} {}
 
   std::shared_ptr<Session> session;
