@@ -33,7 +33,7 @@ void verifier_liste(const std::vector<SurfaceCandidate>& liste, std::set<std::st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
   // Texts reach the inventory decoded: valid UTF-8 only.
-  if (!pseudonymisation::unicode::est_utf8_valide(octets)) return 0;
+  if (!pseudonymisation::est_utf8_valide(octets)) return 0;
   Moisson moisson = moissonner(octets);
   std::set<std::string> vues;
   verifier_liste(moisson.retenues, vues);

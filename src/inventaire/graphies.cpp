@@ -76,8 +76,8 @@ bool rapprochees_par_faute(const Cle& f, const Cle& h) {
   if (ecart == f.mots.size()) return false;
   const std::string_view a = f.mots[ecart];
   const std::string_view b = h.mots[ecart];
-  const std::size_t la = unicode::nombre_de_caracteres(a);
-  const std::size_t lb = unicode::nombre_de_caracteres(b);
+  const std::size_t la = nombre_de_caracteres(a);
+  const std::size_t lb = nombre_de_caracteres(b);
   if ((la > lb ? la - lb : lb - la) > tolerance) return false;
   if (la <= lb ? b.starts_with(a) : a.starts_with(b)) return false;
   return distance_alignement_optimal(a, b) <= tolerance;
@@ -115,8 +115,8 @@ std::string cle_graphie(std::string_view texte) {
   std::string cle;
   cle.reserve(texte.size());
   bool espace = false;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
-    if (unicode::est_espace_blanc(c)) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    if (est_espace_blanc(c)) {
       espace = !cle.empty();
       return;
     }
@@ -129,8 +129,8 @@ std::string cle_graphie(std::string_view texte) {
     } else if (c < 0x80) {
       cle += static_cast<char>((c >= U'A' && c <= U'Z') ? c + 32 : c);
     } else {
-      for (const char32_t p : unicode::minuscules(c)) {
-        unicode::ajouter_utf8(cle, unicode::sans_accent_francais(p));
+      for (const char32_t p : minuscules(c)) {
+        ajouter_utf8(cle, sans_accent_francais(p));
       }
     }
   });
@@ -139,14 +139,14 @@ std::string cle_graphie(std::string_view texte) {
 
 std::string cle_graphie_rendue(std::string_view graphie) {
   auto parasite = [](char32_t c) {
-    return c == U'"' || c == U'\'' || c == U'«' || c == U'»' || unicode::est_espace_blanc(c);
+    return c == U'"' || c == U'\'' || c == U'«' || c == U'»' || est_espace_blanc(c);
   };
-  const std::u32string points = unicode::en_points(graphie);
+  const std::u32string points = en_points(graphie);
   std::size_t debut = 0;
   std::size_t fin = points.size();
   while (debut < fin && parasite(points[debut])) ++debut;
   while (fin > debut && parasite(points[fin - 1])) --fin;
-  return cle_graphie(unicode::en_utf8(std::u32string_view(points).substr(debut, fin - debut)));
+  return cle_graphie(en_utf8(std::u32string_view(points).substr(debut, fin - debut)));
 }
 
 std::vector<GroupeGraphies> regrouper_graphies(std::vector<SurfaceCandidate> surfaces) {
@@ -155,7 +155,7 @@ std::vector<GroupeGraphies> regrouper_graphies(std::vector<SurfaceCandidate> sur
   for (std::size_t i = 0; i < n; ++i) {
     cles[i].texte = cle_graphie(surfaces[i].surface);
     cles[i].mots = mots_de_cle(cles[i].texte);
-    cles[i].caracteres = unicode::nombre_de_caracteres(cles[i].texte);
+    cles[i].caracteres = nombre_de_caracteres(cles[i].texte);
   }
 
   Partition partition(n);

@@ -17,22 +17,22 @@ constexpr std::size_t contexte_d_extrait = 60;
 
 bool est_lettre(char32_t c) {
   if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-  return unicode::est_alphabetique(c);
+  return est_alphabetique(c);
 }
 
 bool est_numerique(char32_t c) {
   if (c < 0x80) return c >= U'0' && c <= U'9';
-  return unicode::est_numerique(c);
+  return pseudonymisation::est_numerique(c);
 }
 
 bool est_capitale(char32_t c) {
   if (c < 0x80) return c >= U'A' && c <= U'Z';
-  return unicode::est_majuscule(c);
+  return est_majuscule(c);
 }
 
 bool est_minuscule(char32_t c) {
   if (c < 0x80) return c >= U'a' && c <= U'z';
-  return unicode::est_minuscule(c);
+  return pseudonymisation::est_minuscule(c);
 }
 
 bool est_caractere_de_mot(char32_t c) { return est_lettre(c) || est_numerique(c); }
@@ -72,10 +72,10 @@ Ponctuation ponctuation(char32_t c) {
 
 char32_t premier_caractere(std::string_view mot) {
   std::size_t octet = 0;
-  return unicode::lire_caractere(mot, octet);
+  return lire_caractere(mot, octet);
 }
 
-std::string extrait_de(const unicode::IndexPositions& index, std::size_t debut, std::size_t fin) {
+std::string extrait_de(const IndexPositions& index, std::size_t debut, std::size_t fin) {
   const std::size_t a = debut > contexte_d_extrait ? debut - contexte_d_extrait : 0;
   const std::size_t b = std::min(index.nombre_de_caracteres(), fin + contexte_d_extrait);
   std::string texte(index.extrait(a, b));
@@ -142,7 +142,7 @@ std::vector<MotLu> lire_mots(std::string_view texte) {
     debut_de_phrase = false;
     coupure = false;
   };
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
     if (est_caractere_de_mot(c) || (dans_mot && c == U'-')) {
       if (!dans_mot) {
         dans_mot = true;
@@ -167,7 +167,7 @@ std::vector<MotLu> lire_mots(std::string_view texte) {
 
 bool est_capitalise(std::string_view mot) {
   if (mot.empty()) return false;
-  const std::u32string points = unicode::en_points(mot);
+  const std::u32string points = en_points(mot);
   if (est_capitale(points.front())) {
     return std::none_of(points.begin(), points.end(), est_numerique);
   }
@@ -185,14 +185,14 @@ bool est_particule(std::string_view mot) {
   // No particle has more than three letters of at most four bytes: most words
   // need no lower-casing.
   if (mot.size() > 12) return false;
-  const std::string bas = unicode::en_minuscules(mot);
+  const std::string bas = en_minuscules(mot);
   return std::find(particules.begin(), particules.end(), bas) != particules.end();
 }
 
 std::set<std::string> mots_minuscules(const std::vector<MotLu>& mots) {
   std::set<std::string> minuscules;
   for (const MotLu& mot : mots) {
-    if (est_minuscule(premier_caractere(mot.texte))) minuscules.insert(unicode::en_minuscules(mot.texte));
+    if (est_minuscule(premier_caractere(mot.texte))) minuscules.insert(en_minuscules(mot.texte));
   }
   return minuscules;
 }
@@ -200,13 +200,13 @@ std::set<std::string> mots_minuscules(const std::vector<MotLu>& mots) {
 std::set<std::string> capitalises_hors_ponctuation(const std::vector<MotLu>& mots) {
   std::set<std::string> capitalises;
   for (const MotLu& mot : mots) {
-    if (!mot.ouvre_phrase && est_capitalise(mot.texte)) capitalises.insert(unicode::en_minuscules(mot.texte));
+    if (!mot.ouvre_phrase && est_capitalise(mot.texte)) capitalises.insert(en_minuscules(mot.texte));
   }
   return capitalises;
 }
 
 std::string extrait(std::string_view texte, std::size_t debut, std::size_t fin) {
-  return extrait_de(unicode::IndexPositions(texte), debut, fin);
+  return extrait_de(IndexPositions(texte), debut, fin);
 }
 
 Moisson moissonner(std::string_view texte) {
@@ -218,15 +218,14 @@ Moisson moissonner(std::string_view texte) {
   std::vector<bool> particule(mots.size());
   for (std::size_t i = 0; i < mots.size(); ++i) {
     particule[i] = est_particule(mots[i].texte);
-    de_nom[i] =
-        !particule[i] && est_capitalise(mots[i].texte) && unicode::nombre_de_caracteres(mots[i].texte) >= 2;
+    de_nom[i] = !particule[i] && est_capitalise(mots[i].texte) && nombre_de_caracteres(mots[i].texte) >= 2;
   }
   // A particle joins a run only before a name word that nothing separates from it.
   auto nom_attache = [&](std::size_t k) {
     return k < mots.size() && de_nom[k] && !mots[k].ouvre_phrase && !mots[k].apres_coupure;
   };
   auto capitalise_hors_tete = [&](std::size_t k) {
-    return capitalises.contains(unicode::en_minuscules(mots[k].texte));
+    return capitalises.contains(en_minuscules(mots[k].texte));
   };
 
   Recolte recolte(mots);
@@ -259,7 +258,7 @@ Moisson moissonner(std::string_view texte) {
     i = j;
   }
 
-  const unicode::IndexPositions index(texte);
+  const IndexPositions index(texte);
   Moisson moisson;
   for (const auto& [surface, d] : recolte.decomptes()) {
     SurfaceCandidate candidate{.surface = surface,
@@ -268,8 +267,7 @@ Moisson moissonner(std::string_view texte) {
     for (std::size_t k = 0; k < d.positions_gardees; ++k) {
       candidate.extraits.push_back(extrait_de(index, d.positions[k].first, d.positions[k].second));
     }
-    const bool ecartee =
-        d.mots == 1 && d.hors_tete == 0 && minuscules.contains(unicode::en_minuscules(surface));
+    const bool ecartee = d.mots == 1 && d.hors_tete == 0 && minuscules.contains(en_minuscules(surface));
     (ecartee ? moisson.ecartees : moisson.retenues).push_back(std::move(candidate));
   }
   return moisson;

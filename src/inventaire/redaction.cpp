@@ -40,7 +40,7 @@ std::string_view lettre_de_genre(Genre genre) {
 std::string liste_citee(const std::vector<std::string>& graphies) {
   std::vector<std::string> citees;
   citees.reserve(graphies.size());
-  for (const std::string& g : graphies) citees.push_back(unicode::citer(g));
+  for (const std::string& g : graphies) citees.push_back(citer(g));
   return "[" + joindre(citees, ", ") + "]";
 }
 
@@ -63,7 +63,7 @@ std::optional<std::string> relire(const std::string& texte_table,
     if (r.code != p.code) return fmt::format("code divergent : poussé {}, relu {}", p.code, r.code);
     if (r.categorie != p.categorie) {
       return fmt::format("catégorie divergente pour {} : poussée {}, relue {}", p.code,
-                         json::orthographe(p.categorie), json::orthographe(r.categorie));
+                         orthographe(p.categorie), orthographe(r.categorie));
     }
     if (!meme_ensemble(p.formes, r.formes_reelles)) {
       return fmt::format("graphies divergentes pour {} : poussées {}, relues {}", p.code,
@@ -131,7 +131,7 @@ class Redaction {
       entree.formes.push_back(variantes[v]);
       if (marquee[v]) entree.douteuses.push_back(variantes[v]);
     }
-    const std::string_view categorie = json::orthographe(verdict.categorie);
+    const std::string_view categorie = orthographe(verdict.categorie);
     const std::string_view genre = lettre_de_genre(verdict.genre);
     lignes_table_.push_back(
         fmt::format("{};{};{};{}", entree.code, categorie, joindre(graphies, "/"), genre));

@@ -21,9 +21,7 @@ bool est_fichier(const fs::path& chemin) {
   return fs::is_regular_file(chemin, ec);
 }
 
-std::string en_utf8_remplace(const fs::path& partie) {
-  return unicode::en_utf8(unicode::en_points(partie.string()));
-}
+std::string en_utf8_remplace(const fs::path& partie) { return en_utf8(en_points(partie.string())); }
 
 }  // namespace
 
@@ -38,7 +36,7 @@ std::string dossier_copies(const fs::path& source) {
   } else {
     base = en_utf8_remplace(source.stem());
   }
-  base = std::string(unicode::rogner(base));
+  base = std::string(rogner(base));
   if (base.empty()) base = "dossier";
   return base + "_fichiers_pseudo";
 }
@@ -50,10 +48,10 @@ fs::path chemin_dossier_copies(const fs::path& source) {
   return parent / dossier_copies(source);
 }
 
-std::optional<std::string> lire_indice(const fs::path& chemin_table, plateforme::Fichiers& fichiers) {
+std::optional<std::string> lire_indice(const fs::path& chemin_table, Fichiers& fichiers) {
   auto octets = fichiers.lire(chemin_table.parent_path() / "indice.txt");
-  if (!octets || !unicode::est_utf8_valide(*octets)) return std::nullopt;
-  const std::string_view texte = unicode::rogner(*octets);
+  if (!octets || !est_utf8_valide(*octets)) return std::nullopt;
+  const std::string_view texte = rogner(*octets);
   if (texte.empty()) return std::nullopt;
   return std::string(texte);
 }

@@ -20,6 +20,6 @@ std::filesystem::path chemin_dossier_copies(const std::filesystem::path& source)
 // The trimmed text of "indice.txt" beside the table; nothing when the file is
 // missing, unreadable, not UTF-8 or blank. Never fails.
 std::optional<std::string> lire_indice(const std::filesystem::path& chemin_table,
-                                       plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+                                       Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::paquet
