@@ -136,6 +136,15 @@ class Constructeur : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
+const ValeurJson* chercher_membre(const ValeurJson& v, std::string_view cle) {
+  if (!v.est(ValeurJson::Type::Objet)) return nullptr;
+  const ValeurJson* trouve = nullptr;
+  for (const auto& membre : v.membres()) {
+    if (membre.first == cle) trouve = &membre.second;
+  }
+  return trouve;
+}
+
 tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
   if (texte.substr(0, 3) == "\xEF\xBB\xBF") {
     return tl::unexpected(ErreurJson{"expected value at line 1 column 1"});
