@@ -1,5 +1,7 @@
 #include "commandes/corps.hpp"
 
+#include "commandes/commande_inventaire.hpp"
+
 namespace pseudonymisation::commandes {
 
 CorpsDesCommandes corps_de_l_application() {
@@ -13,6 +15,7 @@ CorpsDesCommandes corps_de_l_application() {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
+  c.inventorier = corps_inventorier();
   return c;
 }
 

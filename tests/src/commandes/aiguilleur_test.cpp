@@ -107,6 +107,11 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
     const std::string recu = texte_de(appels[i].attendre());
     if (attendus[i] == "pseudo_etat") {
       EXPECT_EQ(recu, etat_frais);
+    } else if (attendus[i] == "pseudo_inventorier") {
+      // No settings saved: no model named.
+      EXPECT_EQ(
+          recu,
+          "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez.");
     } else if (batis.count(attendus[i])) {
       EXPECT_EQ(recu, "null") << attendus[i];
     } else {
