@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +25,7 @@
 #include "ingestion/lecture_source.hpp"
 #include "outils/aiguillage.hpp"
 #include "outils/assistant_inventaire.hpp"
+#include "outils/dossier_francais.hpp"
 #include "outils/dossier_temporaire.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/serveur_http_factice.hpp"
@@ -126,19 +126,8 @@ TEST_F(CommandeInventaire, ArreterFinitLInventaireEnCoursMaisPasLeSuivant) {
   EXPECT_EQ(serveur_->requetes().size(), avant + 1);
 }
 
-struct Personne {
-  std::string nom_complet;
-  std::string nom_seul;  // written after a civility
-  std::string faute;
-  std::string_view verdict;
-};
-
-const std::array<Personne, 4> personnes = {{
-    {"Clémence Vautrin", "Vautrin", "Clémence Vautrain", outils_test::verdict_personne_f},
-    {"Gérald Fontanel", "Fontanel", "Gérald Fontanal", outils_test::verdict_personne_m},
-    {"Aurélien Berthomieu", "Berthomieu", "Aurélien Bertomieu", outils_test::verdict_personne_m},
-    {"Solène Marchetti", "Marchetti", "Solène Marcheti", outils_test::verdict_personne_f},
-}};
+using Personne = outils_test::PersonneDuDossier;
+const std::vector<Personne>& personnes = outils_test::personnes_du_dossier();
 
 const std::string objet_recopie = R"({"identite": false})";
 
@@ -146,7 +135,9 @@ const std::string objet_recopie = R"({"identite": false})";
 // capitalised words common, and four groups answered in ways that cannot be trusted.
 outils_test::ReponseScriptee assistant_du_dossier(const std::string& requete) {
   for (const Personne& p : personnes) {
-    if (demande_sur(requete, p.nom_complet)) return reponse_assistant(p.verdict);
+    if (demande_sur(requete, p.nom_complet)) {
+      return reponse_assistant(p.feminin ? outils_test::verdict_personne_f : outils_test::verdict_personne_m);
+    }
   }
   if (demande_sur(requete, "Ravelin Conseil")) return reponse_assistant(outils_test::verdict_organisation);
   if (demande_sur(requete, "Plan Orsec")) {
@@ -206,26 +197,10 @@ void retrouver_chaque_graphie(const std::vector<LigneSaisie>& lignes, const fs::
 TEST_F(CommandeInventaire, UnDossierGenereDonneSesLignesSesDoutesEtUneTableQuiRetrouveChaqueGraphie) {
   const fs::path source = dossier_ / "dossier client";
   fs::create_directories(source);
-  std::ofstream(source / "courrier.txt")
-      << "Objet : demande de Clémence Vautrin\n\n"
-         "Madame, Monsieur,\n\n"
-         "Nous avons bien reçu le courrier de madame Vautrin daté du 3 mars. Son dossier a été confié à "
-         "Gérald Fontanel, qui la recevra la semaine prochaine avec la société Ravelin Conseil.\n";
-  std::ofstream(source / "compte_rendu.md")
-      << "# Compte rendu de la réunion du 12 avril\n\n"
-         "Étaient présents : Aurélien Berthomieu, Solène Marchetti et M. Fontanel.\n\n"
-         "Le point sur le budget a été présenté par monsieur Berthomieu. Solène Marcheti a rappelé que la "
-         "demande de Clémence Vautrain restait en attente chez Ravelin Conseil.\n";
-  std::ofstream(source / "note.md")
-      << "# Note interne\n\n"
-         "Gérald Fontanal a relu le contrat. Selon madame Marchetti, le calendrier "
-         "doit être revu avec Aurélien Bertomieu avant la fin du mois.\n";
-  const std::string commande = "pandoc -s '" + (source / "note.md").string() + "' -o '" +
-                               (source / "note.docx").string() + "' 2>/dev/null";
-  ASSERT_EQ(std::system(commande.c_str()), 0) << "pandoc (scripts/installer-dependances.sh)";
-  fs::remove(source / "note.md");
+  ASSERT_TRUE(outils_test::ecrire_dossier_francais(source)) << "pandoc (scripts/installer-dependances.sh)";
   std::ofstream(source / "zones.txt")
       << "Le Plan Orsec est déclenché pour la Zone Ouest, près de la Rivière Blanche.\n"
+         "Le dossier est suivi par la société Ravelin Conseil, puis relu chez Ravelin Conseil.\n"
          "Le Modèle Kappa porte la mention " +
              objet_recopie + " en marge.\n";
   std::ofstream(source / "annexe.odt") << "PK";
@@ -271,7 +246,7 @@ TEST_F(CommandeInventaire, UnDossierGenereDonneSesLignesSesDoutesEtUneTableQuiRe
     ASSERT_NE(e, p->entrees.end()) << personne.nom_complet;
     code_de[personne.nom_complet] = e->code;
     EXPECT_EQ(e->categorie, "personne");
-    EXPECT_EQ(e->genre, personne.verdict == outils_test::verdict_personne_f ? "feminin" : "masculin");
+    EXPECT_EQ(e->genre, personne.feminin ? "feminin" : "masculin");
     for (const std::string& graphie : {personne.nom_seul, personne.faute}) {
       EXPECT_EQ(std::count(e->formes.begin(), e->formes.end(), graphie), 1) << graphie;
     }

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "inventaire/graphies.hpp"
 #include "inventaire/moisson.hpp"
 #include "inventaire/redaction.hpp"
+#include "outils/dossier_francais.hpp"
 #include "saisie/saisie.hpp"
 
 #include <unistd.h>
@@ -24,44 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Personne {
-  std::string nom_complet;
-  std::string nom_seul;  // written after a civility
-  std::string faute;
-};
-
-const std::vector<Personne> personnes = {
-    {"Clémence Vautrin", "Vautrin", "Clémence Vautrain"},
-    {"Gérald Fontanel", "Fontanel", "Gérald Fontanal"},
-    {"Aurélien Berthomieu", "Berthomieu", "Aurélien Bertomieu"},
-    {"Solène Marchetti", "Marchetti", "Solène Marcheti"},
-};
+using Personne = outils_test::PersonneDuDossier;
 
 class DossierFrancais : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dossier_ = fs::temp_directory_path() / ("inventaire_dossier_" + std::to_string(::getpid()));
     fs::create_directories(dossier_);
-    std::ofstream(dossier_ / "courrier.txt")
-        << "Objet : demande de Clémence Vautrin\n\n"
-           "Madame, Monsieur,\n\n"
-           "Nous avons bien reçu le courrier de madame Vautrin daté du 3 mars. Son dossier a été confié à "
-           "Gérald Fontanel, qui la recevra la semaine prochaine. Nous vous prions d'agréer nos salutations "
-           "distinguées.\n";
-    std::ofstream(dossier_ / "compte_rendu.md")
-        << "# Compte rendu de la réunion du 12 avril\n\n"
-           "Étaient présents : Aurélien Berthomieu, Solène Marchetti et M. Fontanel.\n\n"
-           "Le point sur le budget a été présenté par monsieur Berthomieu. Solène Marcheti a rappelé que la "
-           "demande de Clémence Vautrain restait en attente.\n";
-    std::ofstream(dossier_ / "note.md")
-        << "# Note interne\n\n"
-           "Gérald Fontanal a relu le contrat. Selon madame Marchetti, le "
-           "calendrier doit être revu avec Aurélien Bertomieu avant la fin du "
-           "mois.\n";
-    const std::string commande = "pandoc -s '" + (dossier_ / "note.md").string() + "' -o '" +
-                                 (dossier_ / "note.docx").string() + "' 2>/dev/null";
-    pandoc_en_echec_ = std::system(commande.c_str()) != 0 || !fs::exists(dossier_ / "note.docx");
-    fs::remove(dossier_ / "note.md");
+    pandoc_en_echec_ = !outils_test::ecrire_dossier_francais(dossier_);
   }
   static void TearDownTestSuite() { fs::remove_all(dossier_); }
 
@@ -96,7 +65,7 @@ TEST_F(DossierFrancais, UnGroupeParPersonneEtUneEntreeChacune) {
 
   std::vector<GroupeJuge> juges;
   std::vector<const GroupeGraphies*> groupe_de;
-  for (const Personne& p : personnes) {
+  for (const Personne& p : outils_test::personnes_du_dossier()) {
     const std::vector<std::string> graphies = {p.nom_complet, p.nom_seul, p.faute};
     std::vector<const GroupeGraphies*> trouves;
     for (const GroupeGraphies& g : groupes) {
@@ -120,8 +89,8 @@ TEST_F(DossierFrancais, UnGroupeParPersonneEtUneEntreeChacune) {
   ASSERT_EQ(proposition.erreur_relecture, std::nullopt);
   const auto lignes = lire_saisie(proposition.texte_table);
   ASSERT_TRUE(lignes) << lignes.error();
-  ASSERT_EQ(lignes->size(), personnes.size());
-  for (const Personne& p : personnes) {
+  ASSERT_EQ(lignes->size(), outils_test::personnes_du_dossier().size());
+  for (const Personne& p : outils_test::personnes_du_dossier()) {
     const auto ligne = std::find_if(lignes->begin(), lignes->end(), [&](const LigneSaisie& l) {
       return contient(l.formes_reelles, p.nom_complet);
     });
