@@ -1,5 +1,6 @@
 // Rendering a pseudonymised text of 1 MiB in each output format, with the
-// few tens of substitutes a copy carries (only Word uses them).
+// few tens of substitutes a copy carries (only Word uses them), and reading
+// each rendering back to its text as a restitution does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -67,6 +68,19 @@ void BM_Rendu(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texte().size()));
 }
 BENCHMARK(BM_Rendu)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+void BM_TexteDeSortie(benchmark::State& state) {
+  const auto format = static_cast<pseudonymisation::FormatSource>(state.range(0));
+  state.SetLabel(std::string(pseudonymisation::nom_du_format(format)));
+  const auto octets = pseudonymisation::rendre_document(texte(), format, substituts());
+  for (auto _ : state) {
+    auto lu = pseudonymisation::texte_de_sortie(*octets, format);
+    if (!lu) state.SkipWithError(lu.error().message().c_str());
+    benchmark::DoNotOptimize(lu);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texte().size()));
+}
+BENCHMARK(BM_TexteDeSortie)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 void BM_MarquerSubstituts(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pseudonymisation::marquer_substituts(texte(), substituts()));
