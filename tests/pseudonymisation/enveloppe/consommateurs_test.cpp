@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +23,8 @@ namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::ecrire_fichier;
+using outils_test::lire_fichier;
 
 std::optional<fs::path> outil(const std::string& nom) {
   const char* chemin = std::getenv("PATH");
@@ -39,17 +40,6 @@ std::optional<fs::path> outil(const std::string& nom) {
   const auto outil_##nom = outil(#nom); \
   if (!outil_##nom)                     \
   GTEST_SKIP() << #nom " absent : installez " paquet " (bash scripts/installer-dependances.sh) pour ce test"
-
-std::string lire(const fs::path& chemin) {
-  std::ifstream entree(chemin, std::ios::binary);
-  std::stringstream tout;
-  tout << entree.rdbuf();
-  return tout.str();
-}
-
-void ecrire(const fs::path& chemin, std::string_view octets) {
-  std::ofstream(chemin, std::ios::binary) << octets;
-}
 
 // The command's exit status, its output kept beside it for the failure message.
 int executer(const std::string& commande, const fs::path& journal) {
@@ -97,9 +87,9 @@ TEST(Consommateurs, LibreOfficeOuvreChaquePaquetEtEnLitNotreTexte) {
   EXIGER_OUTIL(pdftotext, "poppler-utils");
   outils_test::DossierTemporaire dossier("libreoffice");
   const std::string texte = texte_essai();
-  ecrire(dossier / "texte.docx", rendu(texte, FormatSource::Docx, {"Chloé Lefèvre-Dubois"}));
-  ecrire(dossier / "classeur.xlsx", rendu(texte, FormatSource::Xlsx));
-  ecrire(dossier / "diapos.pptx", rendu(texte, FormatSource::Pptx));
+  ecrire_fichier(dossier / "texte.docx", rendu(texte, FormatSource::Docx, {"Chloé Lefèvre-Dubois"}));
+  ecrire_fichier(dossier / "classeur.xlsx", rendu(texte, FormatSource::Xlsx));
+  ecrire_fichier(dossier / "diapos.pptx", rendu(texte, FormatSource::Pptx));
 
   // One start of LibreOffice for the three, with a profile of its own.
   const fs::path sorties = dossier / "pdf";
@@ -107,20 +97,21 @@ TEST(Consommateurs, LibreOfficeOuvreChaquePaquetEtEnLitNotreTexte) {
       "cd '{0}' && '{1}' -env:UserInstallation=file://{0}/profil --headless --norestore --convert-to pdf "
       "--outdir '{2}' texte.docx classeur.xlsx diapos.pptx",
       dossier.chemin().string(), outil_soffice->string(), sorties.string());
-  ASSERT_EQ(executer(commande, dossier / "soffice.log"), 0) << lire(dossier / "soffice.log");
+  ASSERT_EQ(executer(commande, dossier / "soffice.log"), 0) << lire_fichier(dossier / "soffice.log");
 
   const std::string attendu = lignes_compactes(texte);
   for (const char* nom : {"texte", "classeur", "diapos"}) {
     SCOPED_TRACE(nom);
     const fs::path pdf = sorties / (std::string(nom) + ".pdf");
-    ASSERT_TRUE(fs::exists(pdf)) << lire(dossier / "soffice.log");
+    ASSERT_TRUE(fs::exists(pdf)) << lire_fichier(dossier / "soffice.log");
     const fs::path txt = dossier / (std::string(nom) + ".txt");
     ASSERT_EQ(executer(fmt::format("'{}' -enc UTF-8 '{}' '{}'", outil_pdftotext->string(), pdf.string(),
                                    txt.string()),
                        dossier / "pdftotext.log"),
               0);
     // The sheet's header cell comes first.
-    EXPECT_EQ(lignes_compactes(lire(txt)), (std::string(nom) == "classeur" ? "texte\n" : "") + attendu);
+    EXPECT_EQ(lignes_compactes(lire_fichier(txt)),
+              (std::string(nom) == "classeur" ? "texte\n" : "") + attendu);
   }
 }
 
@@ -130,16 +121,16 @@ TEST(Consommateurs, PdftotextLitNotrePdf) {
   std::string texte = "(voir § 3) Œuvre — 10 €, « l’acte », naïve\nÉmoji 😀 漢 ⚠ fin\n\n";
   for (int i = 1; i <= 60; ++i) texte += fmt::format("ligne {} é\n", i);
   texte += std::string(95, 'x') + " mots repliés " + std::string(80, 'y');
-  ecrire(dossier / "note.pdf", rendu(texte, FormatSource::Pdf));
+  ecrire_fichier(dossier / "note.pdf", rendu(texte, FormatSource::Pdf));
   ASSERT_EQ(executer(fmt::format("'{}' -enc UTF-8 '{}' '{}'", outil_pdftotext->string(),
                                  (dossier / "note.pdf").string(), (dossier / "note.txt").string()),
                      dossier / "pdftotext.log"),
             0)
-      << lire(dossier / "pdftotext.log");
+      << lire_fichier(dossier / "pdftotext.log");
   std::string attendu = "(voir§3)Œuvre—10€,«l’acte»,naïve\nÉmoji??[!]fin\n";
   for (int i = 1; i <= 60; ++i) attendu += fmt::format("ligne{}é\n", i);
   attendu += std::string(95, 'x') + "\nmotsrepliés\n" + std::string(80, 'y') + "\n";
-  EXPECT_EQ(lignes_compactes(lire(dossier / "note.txt")), attendu);
+  EXPECT_EQ(lignes_compactes(lire_fichier(dossier / "note.txt")), attendu);
 }
 
 TEST(Consommateurs, UnParseurXmlAccepteChaquePartie) {
@@ -154,15 +145,15 @@ TEST(Consommateurs, UnParseurXmlAccepteChaquePartie) {
   for (const FormatSource format : {FormatSource::Docx, FormatSource::Xlsx, FormatSource::Pptx}) {
     for (const auto& e : essai::lire_archive_brute(rendu(texte, format, {"Chloé"})).entrees) {
       const fs::path partie = dossier / fmt::format("{}-{}.xml", n++, fs::path(e.nom).filename().string());
-      ecrire(partie, essai::inflate_brut(e.donnees, e.taille));
+      ecrire_fichier(partie, essai::inflate_brut(e.donnees, e.taille));
       fichiers += " '" + partie.string() + "'";
     }
   }
-  ecrire(dossier / "document.xml", rendu(texte, FormatSource::Xml));
+  ecrire_fichier(dossier / "document.xml", rendu(texte, FormatSource::Xml));
   fichiers += " '" + (dossier / "document.xml").string() + "'";
   EXPECT_EQ(
       executer(fmt::format("'{}' --noout{}", outil_xmllint->string(), fichiers), dossier / "xmllint.log"), 0)
-      << lire(dossier / "xmllint.log");
+      << lire_fichier(dossier / "xmllint.log");
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,8 @@ namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::ecrire_fichier;
+using outils_test::lire_fichier;
 namespace pp = plateforme;
 
 const std::string refus_original = "REFUS : la copie protégée ne peut pas remplacer l'original.";
@@ -54,17 +54,6 @@ class SortiesDefaillantes : public pp::FichiersDeSortie {
   static pp::FichiersDeSortie& reel() { return pp::fichiers_de_sortie_du_systeme(); }
 };
 
-std::string lire(const fs::path& chemin) {
-  std::ifstream entree(chemin, std::ios::binary);
-  std::stringstream tout;
-  tout << entree.rdbuf();
-  return tout.str();
-}
-
-void ecrire(const fs::path& chemin, std::string_view octets) {
-  std::ofstream(chemin, std::ios::binary) << octets;
-}
-
 std::set<std::string> contenu_du_dossier(const fs::path& dossier) {
   std::set<std::string> noms;
   for (const auto& e : fs::recursive_directory_iterator(dossier))
@@ -79,7 +68,7 @@ class GardeDeSortie : public ::testing::Test {
   const fs::path canonique_ = fs::canonical(dossier_.chemin());
 
   void SetUp() override {
-    ecrire(source_, "original");
+    ecrire_fichier(source_, "original");
     fs::create_directory(dossier_ / "sous");
   }
 
@@ -121,7 +110,7 @@ TEST_F(GardeDeSortie, RefuseLaSourceSousToutesSesFormesSansRienEcrire) {
   // The source given in another form is recognised as well.
   EXPECT_EQ(SortieLocale::verifier(systeme, source_, "../detour/source.txt").error(), refus_original);
   EXPECT_EQ(contenu_du_dossier(dossier_.chemin()), avant);
-  EXPECT_EQ(lire(source_), "original");
+  EXPECT_EQ(lire_fichier(source_), "original");
 }
 
 TEST_F(GardeDeSortie, DestinationNormaliseeJusquAuPlusProfondDossierExistant) {
@@ -172,7 +161,7 @@ TEST(FormatDeSortie, ParLExtensionMiseEnMinuscules) {
 
 // The text of the main part of a written docx.
 std::string document_docx(const fs::path& chemin) {
-  for (const auto& e : essai::lire_archive_brute(lire(chemin)).entrees) {
+  for (const auto& e : essai::lire_archive_brute(lire_fichier(chemin)).entrees) {
     if (e.nom == "word/document.xml") return essai::inflate_brut(e.donnees, e.taille);
   }
   return {};
@@ -197,11 +186,11 @@ TEST_F(GardeDeSortie, CopieEtJumeauMarkdownSelonLExtension) {
     const SortieLocale sortie = verifiee(dossier / c.nom, source_);
     const auto ecrit = ecrire_sortie(texte, sortie, {"Marc Petit"});
     ASSERT_TRUE(ecrit) << ecrit.error().message();
-    EXPECT_TRUE(lire(dossier / c.nom).starts_with(c.copie_commence_par));
+    EXPECT_TRUE(lire_fichier(dossier / c.nom).starts_with(c.copie_commence_par));
     std::set<std::string> attendus = {c.nom};
     if (!c.jumeau.empty()) {
       attendus.insert(c.jumeau);
-      EXPECT_EQ(lire(dossier / c.jumeau), texte);  // no marker, no highlighting
+      EXPECT_EQ(lire_fichier(dossier / c.jumeau), texte);  // no marker, no highlighting
     }
     EXPECT_EQ(contenu_du_dossier(dossier), attendus);
   }
@@ -213,20 +202,20 @@ TEST_F(GardeDeSortie, CopieWordEnRougeEtJumeauSansSurlignage) {
   EXPECT_NE(document_docx(dossier_ / "sous" / "1.docx")
                 .find(R"(<w:color w:val="B91C1C"/></w:rPr><w:t xml:space="preserve">Marc Petit</w:t>)"),
             std::string::npos);
-  EXPECT_EQ(lire(dossier_ / "sous" / "1.md"), "Signé : Marc Petit.");
-  EXPECT_EQ(lire(source_), "original");
+  EXPECT_EQ(lire_fichier(dossier_ / "sous" / "1.md"), "Signé : Marc Petit.");
+  EXPECT_EQ(lire_fichier(source_), "original");
 }
 
 TEST_F(GardeDeSortie, JumeauQuiTomberaitSurLaSourceRefuseApresLaCopie) {
   const fs::path source_md = dossier_ / "x.md";
-  ecrire(source_md, "source markdown");
+  ecrire_fichier(source_md, "source markdown");
   const SortieLocale sortie = verifiee(dossier_ / "x.docx", source_md);
   const auto ecrit = ecrire_sortie("copie", sortie, {});
   ASSERT_FALSE(ecrit);
   EXPECT_EQ(ecrit.error().variante(), VarianteErreur::LectureSource);
   EXPECT_EQ(ecrit.error().message(), "lecture de la source impossible : " + refus_original);
-  EXPECT_EQ(lire(source_md), "source markdown");
-  EXPECT_TRUE(lire(dossier_ / "x.docx").starts_with("PK"));
+  EXPECT_EQ(lire_fichier(source_md), "source markdown");
+  EXPECT_TRUE(lire_fichier(dossier_ / "x.docx").starts_with("PK"));
 }
 
 TEST_F(GardeDeSortie, EchecsDEcritureDeLaCopieEtDuJumeau) {
@@ -266,7 +255,7 @@ TEST_F(GardeDeSortie, EnClairNiJumeauNiSurlignage) {
 
   const SortieLocale texte = verifiee(dossier_ / "sous" / "note_retabli", source_);
   ASSERT_TRUE(ecrire_en_clair("Jean", texte));
-  EXPECT_EQ(lire(dossier_ / "sous" / "note_retabli"), "Jean");
+  EXPECT_EQ(lire_fichier(dossier_ / "sous" / "note_retabli"), "Jean");
 }
 
 TEST_F(GardeDeSortie, UneGardeNonVerifieeEstRefuseePartout) {
@@ -288,12 +277,12 @@ TEST_F(GardeDeSortie, LeFichierOuvertEstControleDeNouveau) {
   EXPECT_EQ(ecrire_octets_sortie(dur, "écrasé").error(), refus_original);
   EXPECT_EQ(ecrire_octets_sortie(lien, "écrasé").error(),
             "écriture de la sortie locale impossible : Too many levels of symbolic links");
-  EXPECT_EQ(lire(source_), "original");
+  EXPECT_EQ(lire_fichier(source_), "original");
 
   // Any other existing file is replaced whole.
-  ecrire(dossier_ / "ancienne.txt", "un contenu bien plus long");
+  ecrire_fichier(dossier_ / "ancienne.txt", "un contenu bien plus long");
   ASSERT_TRUE(ecrire_octets_sortie(verifiee(dossier_ / "ancienne.txt", source_), "court"));
-  EXPECT_EQ(lire(dossier_ / "ancienne.txt"), "court");
+  EXPECT_EQ(lire_fichier(dossier_ / "ancienne.txt"), "court");
 }
 
 TEST(CheminEnTexte, OctetsNonUtf8Remplaces) {
