@@ -25,14 +25,6 @@ std::string_view tranche_fiction(std::string_view national) {
 
 namespace {
 
-std::string chiffres_ascii(std::string_view texte) {
-  std::string chiffres;
-  for (const char c : texte) {
-    if (c >= '0' && c <= '9') chiffres.push_back(c);
-  }
-  return chiffres;
-}
-
 // Whether `texte` ends with `separateur` then `domaine`.
 bool finit_par_domaine(std::string_view texte, std::string_view domaine, char separateur) {
   return texte.size() > domaine.size() && texte.ends_with(domaine) &&

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int essais_maximum = 10'000;
 
-std::string chiffres_ascii(std::string_view texte) {
-  std::string chiffres;
-  for (const char c : texte) {
-    if (c >= '0' && c <= '9') chiffres.push_back(c);
-  }
-  return chiffres;
-}
-
 char chiffre_tire(std::uint64_t& etat) { return static_cast<char>('0' + tirage_suivant(etat) % 10); }
 
 // Builds candidates until one is new to `deja_attribues`; the set keeps it.
