@@ -204,15 +204,22 @@ class Substituteur {
                    fmt::format("mention appariée à un code absent de la table : {}", m.code));
     }
     if (!e->pseudonyme) return echec(VarianteErreur::PseudonymeManquant, e->code);
+    // A text names the same persons in the same words again and again: the
+    // part of the pseudonym depends on the entry, the words and the rule only.
+    const bool partielle = m.regle == Approche::Prefixe || m.regle == Approche::SousForme;
+    std::string cle = fmt::format("{}\x1F{}\x1F{}", m.code, partielle ? '1' : '0', surface);
+    if (const auto deja = deja_resolues_.find(cle); deja != deja_resolues_.end()) {
+      return SubstitutChoisi{deja->second, m.code, false};
+    }
     std::string substitut;
     if (const auto* personne = std::get_if<PseudoPersonne>(&*e->pseudonyme)) {
       substitut = partie_du_pseudonyme(*personne, apparier_nom_de_famille(nom_de(*e), surface));
     } else if (const auto* organisation = std::get_if<PseudoOrganisation>(&*e->pseudonyme)) {
-      const bool partielle = m.regle == Approche::Prefixe || m.regle == Approche::SousForme;
       substitut = partielle ? organisation->racine : texte_pseudonyme(*organisation);
     } else {
       substitut = std::get<PseudoJeton>(*e->pseudonyme).etiquette;
     }
+    deja_resolues_.emplace(std::move(cle), substitut);
     return SubstitutChoisi{std::move(substitut), m.code, false};
   }
 
@@ -249,6 +256,17 @@ class Substituteur {
     }
     std::string code = fmt::format("{}", fmt::join(codes, "|"));
     const std::string forme = normaliser_forme(surface);
+    // The same candidates and words always get the same answer: the family
+    // rule is a pure function of them, and the pool keeps one identity per words.
+    std::string cle = fmt::format("{}\x1F{}", code, forme);
+    if (const auto deja = deja_non_resolues_.find(cle); deja != deja_non_resolues_.end()) return deja->second;
+    auto choisi = non_resolue_nouvelle(c, codes, std::move(code), forme);
+    if (choisi) deja_non_resolues_.emplace(std::move(cle), *choisi);
+    return choisi;
+  }
+
+  Resultat<SubstitutChoisi> non_resolue_nouvelle(const Cible& c, const std::vector<std::string>& codes,
+                                                 std::string code, const std::string& forme) {
     if (auto commun = nom_de_famille_commun(t_.table, codes, forme)) {
       return SubstitutChoisi{std::move(*commun), std::move(code), false};
     }
@@ -286,6 +304,8 @@ class Substituteur {
   CollisionsMotifs collisions_;
   std::unordered_map<std::string, std::size_t> rangs_;  // first entry of each code
   std::vector<std::optional<std::vector<std::string>>> noms_;
+  std::unordered_map<std::string, std::string> deja_resolues_;
+  std::unordered_map<std::string, SubstitutChoisi> deja_non_resolues_;
 };
 
 }  // namespace
@@ -296,6 +316,7 @@ Resultat<TexteSubstitue> remplacer_cibles(const TexteARemplacer& t, std::vector<
   Substituteur substituteur(t);
   TexteSubstitue resultat;
   resultat.texte.reserve(t.source.size() + t.source.size() / 8);
+  resultat.remplacements.reserve(cibles.size());
   std::uint64_t c = 0;  // source characters written so far
   std::uint64_t o = 0;  // characters of the pseudonymised text so far
   std::size_t octet_c = 0;
