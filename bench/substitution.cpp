@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,14 +70,18 @@ const Jeu& jeu() {
 
 void BM_Substituer_1000Entrees_1Mio(benchmark::State& etat) {
   const Jeu& j = jeu();
-  std::size_t remplacements = 0;
   for (auto _ : etat) {
     auto r = substituer(j.texte, j.segments, j.table, {}, j.index, {}, nullptr, nullptr);
     if (!r) etat.SkipWithError(r.error().message().c_str());
-    remplacements = r ? r->remplacements.size() : 0;
     benchmark::DoNotOptimize(r);
   }
-  etat.counters["remplacements"] = static_cast<double>(remplacements);
+  const auto r = substituer(j.texte, j.segments, j.table, {}, j.index, {}, nullptr, nullptr);
+  std::set<std::string> inconnus;
+  for (const Remplacement& rem : r ? r->remplacements : std::vector<Remplacement>{}) {
+    if (rem.non_resolu) inconnus.insert(rem.substitut);
+  }
+  etat.counters["remplacements"] = static_cast<double>(r ? r->remplacements.size() : 0);
+  etat.counters["inconnus"] = static_cast<double>(inconnus.size());
   etat.counters["segments"] = static_cast<double>(j.segments.size());
 }
 BENCHMARK(BM_Substituer_1000Entrees_1Mio)->Unit(benchmark::kMillisecond);
