@@ -4,9 +4,10 @@
 
 #include "correspondance/attribution.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/domaines.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
@@ -69,7 +70,7 @@ Resultat<std::string> substitut_de_motif(std::string_view code, std::string_view
     if (!organisation) return tl::unexpected(organisation.error());
     return substitut_site(normaliser_forme(texte_pseudonyme(*organisation)), surface);
   }
-  const std::string adresse = unicode::en_minuscules(surface);
+  const std::string adresse = en_minuscules(surface);
   if (codes) return etiquette_typee(pool, "COURRIEL", adresse);
   auto personne = substitut_inconnu(pool, index, adresse, Categorie::Personne);
   if (!personne) return tl::unexpected(personne.error());
