@@ -1,23 +1,31 @@
-// The French prose that the benchmarks of the mention scan and of the
-// inventory read: ordinary sentences with a person or an organisation now and
-// then, so that both measure the same text.
+// The French text and the table of a thousand persons and organisations that
+// the benchmarks of the mention scan and of the substitution share: ordinary
+// prose with a name now and then, exact, misspelled, reversed or alone.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "gazetteer/gazetteer.hpp"
+#include "modele/table.hpp"
+#include "regex_fr/motifs.hpp"
+#include "unicode/utf8.hpp"
 
 namespace corpus_francais {
 
-inline constexpr std::array<std::string_view, 40> prenoms = {
+using namespace pseudonymisation;
+
+constexpr std::array<std::string_view, 40> prenoms = {
     "Jean",     "Marie",    "Pierre",  "Sophie",   "Luc",       "Claire",   "Michel",  "Anne",
     "Philippe", "Isabelle", "Nicolas", "Camille",  "François",  "Hélène",   "Julien",  "Élodie",
     "Thomas",   "Nathalie", "Antoine", "Céline",   "Olivier",   "Sandrine", "Laurent", "Valérie",
     "Mathieu",  "Aurélie",  "Vincent", "Caroline", "Sébastien", "Émilie",   "Benoît",  "Agnès",
     "Gilles",   "Martine",  "Hugo",    "Léa",      "Bernard",   "Josiane",  "Thierry", "Brigitte"};
 
-inline constexpr std::array<std::string_view, 50> noms = {
+constexpr std::array<std::string_view, 50> noms = {
     "Martin",  "Bernard",  "Dubois",   "Thomas",    "Robert",  "Richard", "Petit",    "Durand",   "Leroy",
     "Moreau",  "Simon",    "Laurent",  "Lefebvre",  "Michel",  "Garcia",  "David",    "Bertrand", "Roux",
     "Vincent", "Fournier", "Morel",    "Girard",    "André",   "Lefèvre", "Mercier",  "Dupont",   "Lambert",
@@ -25,14 +33,54 @@ inline constexpr std::array<std::string_view, 50> noms = {
     "Muller",  "Henry",    "Roussel",  "Nicolas",   "Perrin",  "Morin",   "Mathieu",  "Clément",  "Gauthier",
     "Dumont",  "Lopez",    "Fontaine", "Chevalier", "Robin"};
 
-inline constexpr std::array<std::string_view, 10> racines = {"Ravenel",  "Aubépine", "Valmont", "Cortese",
-                                                             "Ombrelle", "Solvane",  "Kerlan",  "Vauclair",
-                                                             "Brissac",  "Altéa"};
-inline constexpr std::array<std::string_view, 10> genres_d_organisation = {
+constexpr std::array<std::string_view, 10> racines = {"Ravenel",  "Aubépine", "Valmont", "Cortese",
+                                                      "Ombrelle", "Solvane",  "Kerlan",  "Vauclair",
+                                                      "Brissac",  "Altéa"};
+constexpr std::array<std::string_view, 10> genres_d_organisation = {
     "Banque",    "Cabinet", "Groupe",    "Société",  "Atelier",
     "Fondation", "Agence",  "Compagnie", "Institut", "Maison"};
 
-inline constexpr std::array<std::string_view, 120> vocabulaire = {
+// 900 persons (with a few particles) and 100 organisations.
+inline std::vector<EntreeGazetteer> table_de_mille() {
+  std::vector<EntreeGazetteer> entrees;
+  for (std::size_t i = 0; i < 900; ++i) {
+    std::string forme = std::string(prenoms[i % prenoms.size()]) + " ";
+    if (i % 17 == 0) forme += "de ";
+    forme += noms[(i / prenoms.size() + i * 7) % noms.size()];
+    if (i % 5 == 0) forme += "-" + std::string(noms[(i * 3) % noms.size()]);
+    entrees.push_back({"P" + std::to_string(i + 1), {forme}, {}, Categorie::Personne});
+  }
+  for (std::size_t i = 0; i < 100; ++i) {
+    const std::string forme = std::string(genres_d_organisation[i % 10]) + " " +
+                              std::string(racines[i / 10]) + (i % 3 == 0 ? " du Nord" : "");
+    entrees.push_back({"O" + std::to_string(i + 1), {forme}, {}, Categorie::Organisation});
+  }
+  return entrees;
+}
+
+// The thousand entries as a correspondence table. Mode codes: the mentions
+// the table does not resolve take INCONNU labels. In mode realistes the pool
+// runs out of fictitious identities on this text (each one given forbids the
+// sound of its family name to the next), and the draw cannot find a thousand
+// names sounding like none of these real ones either: the fake names are
+// typed, as persons and organisations, so that the matching of names is
+// measured.
+inline TableCorrespondance table_de_correspondance() {
+  TableCorrespondance table;
+  table.graine = 0x5EED;
+  table.mode = ModeTable::Codes;
+  for (const EntreeGazetteer& e : table_de_mille()) {
+    const std::string n = std::to_string(table.entrees.size() + 1);
+    const Pseudonyme faux = e.categorie == Categorie::Personne
+                                ? Pseudonyme(PseudoPersonne{"Prénom" + n, "Nom" + n})
+                                : Pseudonyme(PseudoOrganisation{"Racine" + n, "SA"});
+    table.entrees.push_back(
+        {.code = e.code, .categorie = e.categorie, .formes_reelles = e.formes_reelles, .pseudonyme = faux});
+  }
+  return table;
+}
+
+constexpr std::array<std::string_view, 120> vocabulaire = {
     "le",         "la",         "les",       "un",          "une",        "des",          "du",
     "de",         "et",         "ou",        "mais",        "donc",       "pour",         "avec",
     "sans",       "dans",       "sur",       "sous",        "entre",      "après",        "avant",
@@ -95,6 +143,22 @@ inline std::string texte_francais(std::size_t taille) {
     }
   }
   return texte;
+}
+
+// One segment per line, as the reading cuts paragraphs.
+inline std::vector<Bornes> lignes(std::string_view texte) {
+  std::vector<Bornes> segments;
+  std::uint64_t debut = 0;
+  std::uint64_t position = 0;
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    if (c == U'\n') {
+      segments.emplace_back(debut, position);
+      debut = position + 1;
+    }
+    ++position;
+  });
+  segments.emplace_back(debut, position);
+  return segments;
 }
 
 }  // namespace corpus_francais

@@ -12,30 +12,45 @@ class FichiersDefaillants : public pseudonymisation::Fichiers {
  public:
   std::optional<std::string> echec_ecriture;
   std::optional<std::string> echec_renommage;
+  std::optional<std::string> echec_presence;
+  std::optional<std::string> echec_dossiers;
+  std::optional<std::string> echec_synchronisation;
 
   pseudonymisation::ResultatSysteme<std::string> lire(const std::filesystem::path& c) override {
     return reel().lire(c);
   }
   bool existe(const std::filesystem::path& c) override { return reel().existe(c); }
+  pseudonymisation::ResultatSysteme<bool> presence(const std::filesystem::path& c) override {
+    if (echec_presence) return echec(*echec_presence);
+    return reel().presence(c);
+  }
+  pseudonymisation::ResultatSysteme<void> creer_dossiers(const std::filesystem::path& d) override {
+    if (echec_dossiers) return echec(*echec_dossiers);
+    return reel().creer_dossiers(d);
+  }
   pseudonymisation::ResultatSysteme<void> ecrire_durable(const std::filesystem::path& c,
                                                          std::string_view o) override {
-    if (echec_ecriture) return tl::unexpected(pseudonymisation::ErreurSysteme{*echec_ecriture});
+    if (echec_ecriture) return echec(*echec_ecriture);
     return reel().ecrire_durable(c, o);
   }
   pseudonymisation::ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                                    const std::filesystem::path& vers) override {
-    if (echec_renommage) return tl::unexpected(pseudonymisation::ErreurSysteme{*echec_renommage});
+    if (echec_renommage) return echec(*echec_renommage);
     return reel().renommer(de, vers);
   }
   pseudonymisation::ResultatSysteme<void> supprimer(const std::filesystem::path& c) override {
     return reel().supprimer(c);
   }
   pseudonymisation::ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& d) override {
+    if (echec_synchronisation) return echec(*echec_synchronisation);
     return reel().synchroniser_dossier(d);
   }
 
  private:
   static pseudonymisation::Fichiers& reel() { return pseudonymisation::fichiers_du_systeme(); }
+  static tl::unexpected<pseudonymisation::ErreurSysteme> echec(const std::string& cause) {
+    return tl::unexpected(pseudonymisation::ErreurSysteme{cause});
+  }
 };
 
 }  // namespace outils_test

@@ -16,17 +16,6 @@ namespace pseudonymisation {
 
 namespace {
 
-// After the last dot of the file name; none when there is no dot or the only
-// one opens the name (".profile"), or when it is not valid Unicode.
-std::string extension_de(const std::filesystem::path& chemin) {
-  const std::string nom = chemin.filename().string();
-  const std::size_t point = nom.rfind('.');
-  if (point == std::string::npos || point == 0) return {};
-  const std::string_view extension = std::string_view(nom).substr(point + 1);
-  if (!est_utf8_valide(extension)) return {};
-  return en_minuscules(extension);
-}
-
 Resultat<DocumentExtrait> trop_volumineuse(std::uint64_t taille) {
   return echec(VarianteErreur::LectureSource,
                fmt::format("source trop volumineuse : {} octets, plafond {} octets (128 Mio)", taille,
@@ -43,7 +32,16 @@ bool a_un_alphanumerique(std::string_view texte) {
 
 }  // namespace
 
-Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets) {
+std::string extension_du_fichier(const std::filesystem::path& chemin) {
+  const std::string nom = chemin.filename().string();
+  const std::size_t point = nom.rfind('.');
+  if (point == std::string::npos || point == 0) return {};
+  const std::string_view extension = std::string_view(nom).substr(point + 1);
+  if (!est_utf8_valide(extension)) return {};
+  return en_minuscules(extension);
+}
+
+Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
   if (octets.size() > taille_source_max) return trop_volumineuse(octets.size());
   const LecteurDeFormat* lecteur = lecteur_du_format(format);
   if (lecteur == nullptr) {
@@ -78,12 +76,8 @@ Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view o
   return document;
 }
 
-Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
-  return ingerer_octets(format, octets);
-}
-
 Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
-  const std::string extension = extension_de(chemin);
+  const std::string extension = extension_du_fichier(chemin);
   const FormatSource format = format_depuis_extension(extension);
   if (format == FormatSource::Aucun) {
     return echec(VarianteErreur::FormatNonSupporte,
@@ -97,7 +91,7 @@ Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
     return echec(VarianteErreur::LectureSource,
                  fmt::format("{} : {}", chemin.string(), octets.error().cause));
   }
-  return ingerer_octets(format, *octets);
+  return extraire_texte(*octets, format);
 }
 
 }  // namespace pseudonymisation
