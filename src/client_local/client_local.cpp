@@ -66,8 +66,8 @@ tl::expected<Autorite, std::string> lire_autorite(std::string_view reste, std::s
   return autorite;
 }
 
-bool est_boucle_locale(const plateforme::AdresseIp& a) {
-  if (a.famille == plateforme::AdresseIp::Famille::V4) return a.octets[0] == 127;
+bool est_boucle_locale(const AdresseIp& a) {
+  if (a.famille == AdresseIp::Famille::V4) return a.octets[0] == 127;
   for (std::size_t i = 0; i < 15; ++i) {
     if (a.octets[i] != 0) return false;
   }
@@ -109,7 +109,7 @@ std::optional<std::string> cle_de_l_environnement() {
   const char* valeur = std::getenv("LLM_CLE_API");
   if (valeur == nullptr) return std::nullopt;
   const std::string_view cle(valeur);
-  if (!unicode::est_utf8_valide(cle) || unicode::rogner(cle).empty()) return std::nullopt;
+  if (!est_utf8_valide(cle) || rogner(cle).empty()) return std::nullopt;
   return std::string(cle);
 }
 
@@ -117,14 +117,14 @@ std::optional<std::string> cle_de_l_environnement() {
 
 tl::expected<std::unique_ptr<ClientLocal>, std::string> nouveau_client(
     std::optional<std::string_view> endpoint, std::shared_ptr<RapportAvancement> rapport, AccesReseau acces) {
-  if (!endpoint || unicode::rogner(*endpoint).empty()) {
+  if (!endpoint || rogner(*endpoint).empty()) {
     return tl::unexpected(
         std::string("REFUS (fail-closed, ADR-037) : aucun endpoint LLM déclaré. Déclare-le explicitement "
                     "(config/variable "
                     "d'environnement) avant tout envoi de texte réel — pas de destination par défaut."));
   }
-  const std::string_view declare = unicode::rogner(*endpoint);
-  const std::string cite = unicode::citer(declare);
+  const std::string_view declare = rogner(*endpoint);
+  const std::string cite = citer(declare);
   constexpr std::string_view schema = "http://";
   if (declare.substr(0, schema.size()) != schema) {
     return tl::unexpected(
@@ -141,11 +141,10 @@ tl::expected<std::unique_ptr<ClientLocal>, std::string> nouveau_client(
   auto adresses = acces.reseau->resoudre(autorite->hote, autorite->port);
   if (!adresses) {
     return tl::unexpected(
-        fmt::format("hôte {} irrésoluble : {}", unicode::citer(autorite->hote), adresses.error().cause));
+        fmt::format("hôte {} irrésoluble : {}", citer(autorite->hote), adresses.error().cause));
   }
   if (adresses->empty()) {
-    return tl::unexpected(
-        fmt::format("hôte {} ne résout vers aucune adresse", unicode::citer(autorite->hote)));
+    return tl::unexpected(fmt::format("hôte {} ne résout vers aucune adresse", citer(autorite->hote)));
   }
 
   std::unique_ptr<ClientLocal> client(new ClientLocal());
@@ -207,8 +206,7 @@ std::string requete_liste_modeles(const ClientLocal& client) {
                      ligne_hote(client), ligne_autorisation(client));
 }
 
-tl::expected<std::string, std::string> interroger(const ClientLocal& client,
-                                                  const plateforme::AdresseIp& adresse,
+tl::expected<std::string, std::string> interroger(const ClientLocal& client, const AdresseIp& adresse,
                                                   std::string_view requete, std::string_view texte_envoye,
                                                   std::chrono::milliseconds delai_lecture) {
   auto connexion = client.acces().reseau->connecter(adresse, client.acces().delais.connexion);

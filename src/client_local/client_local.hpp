@@ -42,13 +42,13 @@ struct DelaisClient {
 
 // What a client uses of the platform; tests fake the network or shorten the delays.
 struct AccesReseau {
-  plateforme::Reseau* reseau = &plateforme::reseau_du_systeme();
+  Reseau* reseau = &reseau_du_systeme();
   DelaisClient delais;
 };
 
 struct AdresseResolue {
-  plateforme::AdresseIp adresse;  // the first one the resolver gave
-  bool boucle_locale = false;     // every address given is a loopback address
+  AdresseIp adresse;           // the first one the resolver gave
+  bool boucle_locale = false;  // every address given is a loopback address
 };
 
 class ClientLocal;
@@ -112,8 +112,7 @@ tl::expected<AdresseResolue, std::string> resoudre_adresse(const ClientLocal& cl
 // connect time-out, bounds each read by `delai_lecture`, writes `requete` and
 // reads the answer (lire_reponse_http). `texte_envoye` is what the request
 // carries that no error text may quote.
-tl::expected<std::string, std::string> interroger(const ClientLocal& client,
-                                                  const plateforme::AdresseIp& adresse,
+tl::expected<std::string, std::string> interroger(const ClientLocal& client, const AdresseIp& adresse,
                                                   std::string_view requete, std::string_view texte_envoye,
                                                   std::chrono::milliseconds delai_lecture);
 

@@ -34,7 +34,7 @@ struct CorpsCompletion {
 
 }  // namespace pseudonymisation::client_local
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<client_local::OptionsGabarit> {
@@ -64,13 +64,11 @@ struct EnregistrementJson<client_local::CorpsCompletion> {
                  requis("temperature", &C::temperature)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation
 
 namespace pseudonymisation::client_local {
 
 namespace {
-
-using json::ValeurJson;
 
 // The last member of that name, as a JSON pointer reads a parsed object.
 const ValeurJson* membre(const ValeurJson* v, std::string_view cle) {
@@ -103,7 +101,7 @@ std::string erreur_signalee(const ValeurJson& erreur, const TextesEnvoyes& envoy
              message != nullptr && message->est(ValeurJson::Type::Chaine)) {
     texte = message->texte();
   } else {
-    texte = json::ecrire_json(erreur);
+    texte = ecrire_json(erreur);
   }
   const std::string extrait = extrait_d_erreur(texte, envoyes);
   if (extrait.empty()) return "le modèle local a renvoyé une erreur (sans message)";
@@ -121,7 +119,7 @@ std::string corps_completion(std::string_view modele, std::string_view prompt,
   corps.model = std::string(modele);
   corps.reasoning_effort = effort;
   corps.temperature = temperature;
-  return json::ecrire_json(corps);
+  return ecrire_json(corps);
 }
 
 std::string sans_raisonnement(std::string texte) {
@@ -144,7 +142,7 @@ std::string sans_raisonnement(std::string texte) {
 
 tl::expected<ReponseModele, std::string> lire_completion(std::string_view corps,
                                                          const TextesEnvoyes& envoyes) {
-  auto valeur = json::analyser_json(corps);
+  auto valeur = analyser_json(corps);
   if (!valeur) {
     return tl::unexpected(
         fmt::format("réponse du modèle illisible : {}", sans_extrait(valeur.error().message)));
@@ -170,8 +168,7 @@ tl::expected<ReponseModele, std::string> lire_completion(std::string_view corps,
   bool vide = true;
   for (const std::string_view canal : {"content", "reasoning_content", "reasoning", "thinking"}) {
     const ValeurJson* texte = membre(message, canal);
-    if (texte == nullptr || !texte->est(ValeurJson::Type::Chaine) ||
-        unicode::rogner(texte->texte()).empty()) {
+    if (texte == nullptr || !texte->est(ValeurJson::Type::Chaine) || rogner(texte->texte()).empty()) {
       continue;
     }
     if (!vide) joint += '\n';
@@ -186,7 +183,7 @@ tl::expected<ReponseModele, std::string> lire_completion(std::string_view corps,
   }
   // An answer given only inside a reasoning block is still an answer.
   std::string sans_blocs = sans_raisonnement(joint);
-  reponse.texte = unicode::rogner(sans_blocs).empty() ? std::move(joint) : std::move(sans_blocs);
+  reponse.texte = rogner(sans_blocs).empty() ? std::move(joint) : std::move(sans_blocs);
   return reponse;
 }
 

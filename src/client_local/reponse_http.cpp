@@ -29,9 +29,9 @@ std::string remplacer_tout(std::string texte, std::string_view motif, std::strin
 }
 
 bool repete_le_texte_envoye(std::string_view extrait, std::string_view texte) {
-  if (unicode::rogner(texte).empty()) return false;
+  if (rogner(texte).empty()) return false;
   std::string echappe;
-  json::ecrire_chaine(echappe, texte);
+  ecrire_chaine(echappe, texte);
   echappe = echappe.substr(1, echappe.size() - 2);
   if (texte.size() < longueur_echo) {
     return extrait.find(texte) != std::string_view::npos || extrait.find(echappe) != std::string_view::npos;
@@ -100,8 +100,7 @@ int statut_de(std::string_view ligne) {
 }  // namespace
 
 std::string extrait_d_erreur(std::string_view corps, const TextesEnvoyes& envoyes) {
-  std::string extrait(
-      unicode::rogner(unicode::sous_texte(unicode::rogner(corps), 0, longueur_extrait_erreur)));
+  std::string extrait(rogner(sous_texte(rogner(corps), 0, longueur_extrait_erreur)));
   if (envoyes.cle) extrait = remplacer_tout(std::move(extrait), *envoyes.cle, "[clé masquée]");
   if (repete_le_texte_envoye(extrait, envoyes.texte)) return "(corps non cité : il reprend le texte envoyé)";
   return extrait;
@@ -204,7 +203,7 @@ tl::expected<ReponseHttp, std::string> LectureReponseHttp::terminer() {
   if (!fin_tete_) return tl::unexpected(std::string("réponse HTTP sans séparateur d'en-têtes"));
   ReponseHttp reponse;
   const std::size_t fin_premiere_ligne = brut_.find("\r\n");
-  reponse.ligne_etat = unicode::reparer_utf8(std::string_view(brut_).substr(0, fin_premiere_ligne));
+  reponse.ligne_etat = reparer_utf8(std::string_view(brut_).substr(0, fin_premiere_ligne));
   reponse.statut = statut_de(reponse.ligne_etat);
   if (complet_ || (par_tranches_ && derniere_tranche_)) {
     // A server that closes right after the last chunk, without the final empty line, has still said it all.
@@ -218,11 +217,11 @@ tl::expected<ReponseHttp, std::string> LectureReponseHttp::terminer() {
   } else {
     corps_ = brut_.substr(*fin_tete_);
   }
-  reponse.corps = unicode::reparer_utf8(corps_);
+  reponse.corps = reparer_utf8(corps_);
   return reponse;
 }
 
-tl::expected<std::string, std::string> lire_reponse_http(std::unique_ptr<plateforme::Connexion> connexion,
+tl::expected<std::string, std::string> lire_reponse_http(std::unique_ptr<Connexion> connexion,
                                                          std::string_view requete,
                                                          const TextesEnvoyes& envoyes) {
   if (auto envoi = connexion->ecrire_tout(requete); !envoi) {

@@ -74,7 +74,7 @@ class LectureReponseHttp {
 
 // Writes the request, reads the whole answer and checks it: the body of a
 // status 200, or the error text. The connection is closed in every case.
-tl::expected<std::string, std::string> lire_reponse_http(std::unique_ptr<plateforme::Connexion> connexion,
+tl::expected<std::string, std::string> lire_reponse_http(std::unique_ptr<Connexion> connexion,
                                                          std::string_view requete,
                                                          const TextesEnvoyes& envoyes);
 

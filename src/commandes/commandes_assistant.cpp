@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "ingestion/format_source.hpp"
 #include "json/json.hpp"
+#include "modele/format_source.hpp"
 #include "notice/notice.hpp"
 #include "reglages/sonde.hpp"
 #include "unicode/proprietes.hpp"
@@ -21,7 +21,7 @@ std::string introuvable(const fs::path& chemin) { return fmt::format("introuvabl
 // The path, trimmed, taken as it is given (not made absolute), when its
 // metadata can be read.
 tl::expected<fs::path, std::string> chemin_existant(const std::string& chemin) {
-  const fs::path donne(std::string(unicode::rogner(chemin)));
+  const fs::path donne(std::string(rogner(chemin)));
   std::error_code erreur;
   const auto etat = fs::status(donne, erreur);
   if (erreur || !fs::exists(etat)) return tl::unexpected(introuvable(donne));
@@ -41,8 +41,7 @@ tl::expected<fs::path, std::string> cible_autorisee(const fs::path& chemin) {
   if (fs::is_directory(etat)) return cible;
   std::string extension = cible.extension().string();
   if (!extension.empty()) extension.erase(0, 1);
-  if (fs::is_regular_file(etat) &&
-      format_depuis_extension(unicode::en_minuscules(extension)) != FormatSource::Aucun) {
+  if (fs::is_regular_file(etat) && format_depuis_extension(en_minuscules(extension)) != FormatSource::Aucun) {
     return cible;
   }
   return tl::unexpected(
@@ -51,16 +50,15 @@ tl::expected<fs::path, std::string> cible_autorisee(const fs::path& chemin) {
 
 tl::expected<std::string, std::string> en_json(const tl::expected<reglages::JugeLocal, std::string>& juge) {
   if (!juge) return tl::unexpected(juge.error());
-  return json::ecrire_json(*juge);
+  return ecrire_json(*juge);
 }
 
 tl::expected<std::string, std::string> sauver(const reglages::DossierDonnees& dossier,
-                                              const reglages::JugeLocal& juge,
-                                              plateforme::Fichiers& fichiers) {
+                                              const reglages::JugeLocal& juge, Fichiers& fichiers) {
   if (auto ecrit = reglages::enregistrer_reglage_juge(dossier, juge, fichiers); !ecrit) {
     return tl::unexpected(ecrit.error());
   }
-  return json::ecrire_json(juge);
+  return ecrire_json(juge);
 }
 
 }  // namespace
@@ -99,8 +97,7 @@ const Limites& limites_de_l_application() {
   return limites;
 }
 
-tl::expected<std::string, std::string> pseudo_ouvrir(const std::string& chemin,
-                                                     plateforme::Ouvreur& ouvreur) {
+tl::expected<std::string, std::string> pseudo_ouvrir(const std::string& chemin, Ouvreur& ouvreur) {
   auto existant = chemin_existant(chemin);
   if (!existant) return tl::unexpected(existant.error());
   auto cible = cible_autorisee(*existant);
@@ -112,8 +109,7 @@ tl::expected<std::string, std::string> pseudo_ouvrir(const std::string& chemin,
   return reponse_nulle;
 }
 
-tl::expected<std::string, std::string> pseudo_reveler(const std::string& chemin,
-                                                      plateforme::Ouvreur& ouvreur) {
+tl::expected<std::string, std::string> pseudo_reveler(const std::string& chemin, Ouvreur& ouvreur) {
   auto existant = chemin_existant(chemin);
   if (!existant) return tl::unexpected(existant.error());
   auto cible = cible_autorisee(*existant);
@@ -125,8 +121,7 @@ tl::expected<std::string, std::string> pseudo_reveler(const std::string& chemin,
 }
 
 tl::expected<std::string, std::string> pseudo_ouvrir_dans_editeur(const std::string& chemin,
-                                                                  plateforme::Programmes& programmes,
-                                                                  plateforme::Ouvreur& ouvreur) {
+                                                                  Programmes& programmes, Ouvreur& ouvreur) {
   auto existant = chemin_existant(chemin);
   if (!existant) return tl::unexpected(existant.error());
   std::error_code erreur;
@@ -143,21 +138,19 @@ tl::expected<std::string, std::string> pseudo_ouvrir_dans_editeur(const std::str
 }
 
 tl::expected<std::string, std::string> pseudo_juge(const reglages::DossierDonnees& dossier,
-                                                   plateforme::Fichiers& fichiers) {
+                                                   Fichiers& fichiers) {
   return en_json(reglages::lire_reglage_juge(dossier, fichiers));
 }
 
 tl::expected<std::string, std::string> pseudo_juge_brouillon(const reglages::DossierDonnees& dossier,
-                                                             reglages::JugeLocal juge,
-                                                             plateforme::Fichiers& fichiers) {
+                                                             reglages::JugeLocal juge, Fichiers& fichiers) {
   auto valide = reglages::valider_reglage_juge(std::move(juge));
   if (!valide) return tl::unexpected(valide.error());
   return sauver(dossier, *valide, fichiers);
 }
 
 tl::expected<std::string, std::string> pseudo_juge_enregistrer(const reglages::DossierDonnees& dossier,
-                                                               reglages::JugeLocal juge,
-                                                               plateforme::Fichiers& fichiers) {
+                                                               reglages::JugeLocal juge, Fichiers& fichiers) {
   auto valide = reglages::valider_reglage_juge(std::move(juge));
   if (!valide) return tl::unexpected(valide.error());
   if (valide->modele.empty()) {
@@ -166,9 +159,9 @@ tl::expected<std::string, std::string> pseudo_juge_enregistrer(const reglages::D
   return sauver(dossier, *valide, fichiers);
 }
 
-std::string pseudo_notice() { return json::ecrire_json(texte_licences_donnees()); }
+std::string pseudo_notice() { return ecrire_json(texte_licences_donnees()); }
 
-std::string pseudo_limites() { return json::ecrire_json(limites_de_l_application()); }
+std::string pseudo_limites() { return ecrire_json(limites_de_l_application()); }
 
 std::string pseudo_juge_sonder(const std::string& endpoint, const client_local::AccesReseau& acces) {
   reglages::ResultatSonde resultat;
@@ -177,7 +170,7 @@ std::string pseudo_juge_sonder(const std::string& endpoint, const client_local::
   } catch (...) {
     resultat = {false, {}, "la vérification de l'assistant a été interrompue."};
   }
-  return json::ecrire_json(resultat);
+  return ecrire_json(resultat);
 }
 
 std::string pseudo_juge_autodetect(const client_local::AccesReseau& acces) {
@@ -187,7 +180,7 @@ std::string pseudo_juge_autodetect(const client_local::AccesReseau& acces) {
   } catch (...) {
     detection = {};
   }
-  return json::ecrire_json(detection);
+  return ecrire_json(detection);
 }
 
 }  // namespace pseudonymisation::commandes

@@ -38,28 +38,27 @@ const Limites& limites_de_l_application();
 
 // A folder, or a document of a format that the application reads or writes,
 // with its default application. Anything else (a script, a program) is refused.
-tl::expected<std::string, std::string> pseudo_ouvrir(
-    const std::string& chemin, plateforme::Ouvreur& ouvreur = plateforme::ouvreur_du_systeme());
+tl::expected<std::string, std::string> pseudo_ouvrir(const std::string& chemin,
+                                                     Ouvreur& ouvreur = ouvreur_du_systeme());
 // The same kinds of path shown in the file manager.
-tl::expected<std::string, std::string> pseudo_reveler(
-    const std::string& chemin, plateforme::Ouvreur& ouvreur = plateforme::ouvreur_du_systeme());
+tl::expected<std::string, std::string> pseudo_reveler(const std::string& chemin,
+                                                      Ouvreur& ouvreur = ouvreur_du_systeme());
 // The sibling editor "Marbrevelle" from beside this executable, else the
 // application installed under that name.
 tl::expected<std::string, std::string> pseudo_ouvrir_dans_editeur(
-    const std::string& chemin, plateforme::Programmes& programmes = plateforme::programmes_du_systeme(),
-    plateforme::Ouvreur& ouvreur = plateforme::ouvreur_du_systeme());
+    const std::string& chemin, Programmes& programmes = programmes_du_systeme(),
+    Ouvreur& ouvreur = ouvreur_du_systeme());
 
-tl::expected<std::string, std::string> pseudo_juge(
-    const reglages::DossierDonnees& dossier,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<std::string, std::string> pseudo_juge(const reglages::DossierDonnees& dossier,
+                                                   Fichiers& fichiers = fichiers_du_systeme());
 // Saves the checked settings even while no model is named.
-tl::expected<std::string, std::string> pseudo_juge_brouillon(
-    const reglages::DossierDonnees& dossier, reglages::JugeLocal juge,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<std::string, std::string> pseudo_juge_brouillon(const reglages::DossierDonnees& dossier,
+                                                             reglages::JugeLocal juge,
+                                                             Fichiers& fichiers = fichiers_du_systeme());
 // Saves them for good: a model must be named.
-tl::expected<std::string, std::string> pseudo_juge_enregistrer(
-    const reglages::DossierDonnees& dossier, reglages::JugeLocal juge,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<std::string, std::string> pseudo_juge_enregistrer(const reglages::DossierDonnees& dossier,
+                                                               reglages::JugeLocal juge,
+                                                               Fichiers& fichiers = fichiers_du_systeme());
 
 std::string pseudo_notice();
 std::string pseudo_limites();
@@ -70,7 +69,7 @@ std::string pseudo_juge_autodetect(const client_local::AccesReseau& acces = {});
 
 }  // namespace pseudonymisation::commandes
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<commandes::Limites> {
@@ -86,4 +85,4 @@ struct EnregistrementJson<commandes::Limites> {
                                             requis("conservation", &L::conservation)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

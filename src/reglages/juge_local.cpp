@@ -12,7 +12,7 @@ namespace pseudonymisation::reglages {
 
 namespace {
 
-std::string rogne(std::string_view texte) { return std::string(unicode::rogner(texte)); }
+std::string rogne(std::string_view texte) { return std::string(rogner(texte)); }
 
 std::string logiciel_deduit(std::string_view endpoint) {
   if (endpoint.find(":1234") != std::string_view::npos) return "lmstudio";
@@ -27,7 +27,7 @@ JugeLocal reglage_par_defaut() {
 }
 
 tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(const DossierDonnees& dossier,
-                                                                     plateforme::Fichiers& fichiers) {
+                                                                     Fichiers& fichiers) {
   if (!dossier) return tl::unexpected(fmt::format("répertoire de données : {}", dossier.error()));
   if (auto cree = fichiers.creer_dossiers(*dossier); !cree) {
     return tl::unexpected(fmt::format("création du répertoire : {}", cree.error().cause));
@@ -35,19 +35,18 @@ tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(const Dossi
   return *dossier / "juge-local.json";
 }
 
-tl::expected<JugeLocal, std::string> lire_reglage_juge(const DossierDonnees& dossier,
-                                                       plateforme::Fichiers& fichiers) {
+tl::expected<JugeLocal, std::string> lire_reglage_juge(const DossierDonnees& dossier, Fichiers& fichiers) {
   auto chemin = chemin_reglage_juge(dossier, fichiers);
   if (!chemin) return tl::unexpected(chemin.error());
   if (!fichiers.existe(*chemin)) return reglage_par_defaut();
   auto texte = fichiers.lire(*chemin);
   if (!texte)
     return tl::unexpected(fmt::format("lecture du réglage de l'assistant : {}", texte.error().cause));
-  if (!unicode::est_utf8_valide(*texte)) {
+  if (!est_utf8_valide(*texte)) {
     return tl::unexpected(
         std::string("lecture du réglage de l'assistant : le fichier n'est pas du texte UTF-8"));
   }
-  auto juge = json::lire_json<JugeLocal>(*texte);
+  auto juge = lire_json<JugeLocal>(*texte);
   if (!juge)
     return tl::unexpected(fmt::format("réglage de l'assistant illisible : {}", juge.error().message));
   return valider_reglage_juge(std::move(*juge));
@@ -96,12 +95,12 @@ tl::expected<JugeLocal, std::string> valider_reglage_juge(JugeLocal juge) {
 }
 
 tl::expected<void, std::string> enregistrer_reglage_juge(const DossierDonnees& dossier, const JugeLocal& juge,
-                                                         plateforme::Fichiers& fichiers) {
+                                                         Fichiers& fichiers) {
   auto chemin = chemin_reglage_juge(dossier, fichiers);
   if (!chemin) return tl::unexpected(chemin.error());
-  const std::string texte = json::ecrire_json(juge, json::Forme::Indentee);
+  const std::string texte = ecrire_json(juge, Forme::Indentee);
   const auto temporaire = std::filesystem::path(*chemin).replace_extension("json.tmp");
-  if (auto remplace = plateforme::remplacer_fichier(fichiers, *chemin, temporaire, texte); !remplace) {
+  if (auto remplace = remplacer_fichier(fichiers, *chemin, temporaire, texte); !remplace) {
     return tl::unexpected(
         fmt::format("impossible d'enregistrer l'assistant : {}", remplace.error().erreur.cause));
   }

@@ -54,12 +54,12 @@ JugeLocal reglage_par_defaut();
 
 // The path of juge-local.json; the folder is created with its missing parents.
 tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(
-    const DossierDonnees& dossier, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    const DossierDonnees& dossier, Fichiers& fichiers = fichiers_du_systeme());
 
 // The checked settings of the file, or the defaults when there is no file
 // (nothing is written then).
-tl::expected<JugeLocal, std::string> lire_reglage_juge(
-    const DossierDonnees& dossier, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<JugeLocal, std::string> lire_reglage_juge(const DossierDonnees& dossier,
+                                                       Fichiers& fichiers = fichiers_du_systeme());
 
 // Trims, infers the kind of server, normalises the effort and the discovered
 // models, and refuses out-of-range values with the sentence the user reads.
@@ -68,13 +68,12 @@ tl::expected<JugeLocal, std::string> valider_reglage_juge(JugeLocal juge);
 
 // Writes the record over juge-local.json (pretty-printed, through a temporary
 // sibling): a failed write leaves the previous file whole.
-tl::expected<void, std::string> enregistrer_reglage_juge(
-    const DossierDonnees& dossier, const JugeLocal& juge,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> enregistrer_reglage_juge(const DossierDonnees& dossier, const JugeLocal& juge,
+                                                         Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::reglages
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<reglages::JugeLocal> {
@@ -104,4 +103,4 @@ struct EnregistrementJson<reglages::DetectionAssistants> {
   static constexpr auto champs = std::tuple{requis("lmstudio", &D::lmstudio), requis("ollama", &D::ollama)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

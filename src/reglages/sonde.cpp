@@ -15,8 +15,6 @@ namespace pseudonymisation::reglages {
 
 namespace {
 
-using json::ValeurJson;
-
 // Diagnostic lines on the standard error stream, each written whole.
 class RapportConsoleDeSonde final : public RapportAvancement {
  public:
@@ -63,7 +61,7 @@ std::string message_connexion(std::string_view erreur) {
 
 ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau& acces,
                      std::shared_ptr<RapportAvancement> rapport) {
-  const std::string_view declare = unicode::rogner(endpoint);
+  const std::string_view declare = rogner(endpoint);
   if (declare.empty()) return injoignable("indiquez où se trouve votre assistant.");
   if (!rapport) rapport = std::make_shared<RapportConsoleDeSonde>();
   auto client = client_local::nouveau_client(declare, std::move(rapport), acces);
@@ -76,7 +74,7 @@ ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau&
   if (!corps) return injoignable(message_connexion(corps.error()));
 
   ResultatSonde resultat{true, {}, {}};
-  auto valeur = json::analyser_json(unicode::rogner(*corps));
+  auto valeur = analyser_json(rogner(*corps));
   if (!valeur) {
     resultat.message = "l'assistant a répondu, mais la liste des noms est illisible.";
     return resultat;
@@ -91,8 +89,7 @@ ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau&
   for (const auto& element : donnees->elements()) {
     const ValeurJson* id = membre(element, "id");
     if (id == nullptr || !id->est(ValeurJson::Type::Chaine)) continue;
-    if (const std::string_view nom = unicode::rogner(id->texte()); !nom.empty())
-      resultat.modeles.emplace_back(nom);
+    if (const std::string_view nom = rogner(id->texte()); !nom.empty()) resultat.modeles.emplace_back(nom);
   }
   std::sort(resultat.modeles.begin(), resultat.modeles.end());
   resultat.modeles.erase(std::unique(resultat.modeles.begin(), resultat.modeles.end()),

@@ -14,7 +14,7 @@
 
 namespace outils_test {
 
-namespace pp = pseudonymisation::plateforme;
+namespace pp = pseudonymisation;
 
 class ReseauRedirige : public pp::Reseau {
  public:

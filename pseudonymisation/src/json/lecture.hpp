@@ -20,7 +20,7 @@
 #include "json/ecrivain.hpp"
 #include "json/valeur.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // The place of a value in the document being read: a chain of keys and indices.
 struct Chemin {
@@ -224,4 +224,4 @@ inline constexpr bool est_optionnel = false;
 template <class T>
 inline constexpr bool est_optionnel<std::optional<T>> = true;
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

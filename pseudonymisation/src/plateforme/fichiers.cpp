@@ -2,7 +2,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& dossier) {
   std::error_code erreur;
@@ -13,4 +13,4 @@ ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& doss
   return {};
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

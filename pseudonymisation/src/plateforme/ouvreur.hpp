@@ -16,7 +16,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 class Ouvreur {
  public:
@@ -36,4 +36,4 @@ class Ouvreur {
 // The desktop of this session.
 Ouvreur& ouvreur_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -165,4 +165,4 @@ Ouvreur& ouvreur_du_systeme() {
   return *instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -11,7 +11,7 @@
 #include "plateforme/ouvreur.hpp"
 #include "plateforme/programmes.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 struct DossiersDuBureau {
   // Where the desktop's helpers (gio, xdg-open, gdbus, dbus-send) are looked
@@ -33,4 +33,4 @@ std::unique_ptr<Ouvreur> ouvreur_linux(Programmes& programmes, DossiersDuBureau 
 // travels safely inside the D-Bus helpers' argument syntax.
 std::string uri_de_fichier(const std::filesystem::path& absolu);
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -20,7 +20,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 class Programmes {
  public:
@@ -44,4 +44,4 @@ class Programmes {
 // The process's real programs.
 Programmes& programmes_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -160,4 +160,4 @@ Programmes& programmes_du_systeme() {
   return instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

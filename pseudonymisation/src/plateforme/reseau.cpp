@@ -1,6 +1,6 @@
 #include "plateforme/reseau.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 AdresseIp AdresseIp::v4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint16_t port) {
   AdresseIp adresse;
@@ -20,4 +20,4 @@ AdresseIp AdresseIp::v6_boucle(std::uint16_t port) {
   return adresse;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -21,7 +21,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 struct AdresseIp {
   enum class Famille : std::uint8_t { V4, V6 };
@@ -66,4 +66,4 @@ class Reseau {
 // The process's real network.
 Reseau& reseau_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

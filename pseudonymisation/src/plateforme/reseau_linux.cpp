@@ -14,7 +14,7 @@
 
 #include "plateforme/reseau.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -176,4 +176,4 @@ Reseau& reseau_du_systeme() {
   return instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -10,7 +10,7 @@
 #include "outils/fichiers_defaillants.hpp"
 #include "plateforme/alea.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +70,4 @@ TEST(RemplacerFichier, DossierInexistantEchoueALEcriture) {
 TEST(Alea, DeuxTiragesDifferent) { EXPECT_NE(alea_64(), alea_64()); }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

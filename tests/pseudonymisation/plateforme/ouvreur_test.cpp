@@ -10,7 +10,7 @@
 
 #include "outils/dossier_temporaire.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST(OuvreurLinux, UnDossierDOutilsEquivalentNEstEssayeQuUneFois) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -14,7 +14,7 @@
 
 #include "outils/dossier_temporaire.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -106,4 +106,4 @@ TEST(Programmes, VoisinDeLExecutable) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -6,7 +6,7 @@
 
 #include "outils/serveur_http_factice.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,4 +65,4 @@ TEST(Reseau, ConnexionRefusee) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -14,7 +14,7 @@ namespace {
 
 using outils_test::RapportEnregistreur;
 using outils_test::ReseauRedirige;
-namespace pp = plateforme;
+namespace pp = pseudonymisation;
 
 // Every name of these tests resolves without asking a real resolver.
 ReseauRedirige& reseau_des_essais() {

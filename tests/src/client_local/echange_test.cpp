@@ -24,7 +24,7 @@ using outils_test::ReponseScriptee;
 using outils_test::ServeurHttpFactice;
 
 // Short time-outs: a stall must end the test in a fraction of a second.
-AccesReseau acces_rapide(plateforme::Reseau* reseau = &plateforme::reseau_du_systeme()) {
+AccesReseau acces_rapide(Reseau* reseau = &reseau_du_systeme()) {
   return AccesReseau{reseau, {.connexion = 2s, .lecture_completion = 300ms, .lecture_modeles = 300ms}};
 }
 
@@ -240,7 +240,7 @@ TEST_F(Echange, CorpsTropVolumineuxAbandonne) {
   octets.resize(taille_maximale_reponse + 1, ' ');
   serveur.ajouter(outils_test::reponse_brute(std::move(octets)));
   auto client = client_pour(serveur.endpoint(), std::make_shared<RapportMuet>(),
-                            AccesReseau{&plateforme::reseau_du_systeme(), {.lecture_completion = 5s}});
+                            AccesReseau{&reseau_du_systeme(), {.lecture_completion = 5s}});
   ASSERT_TRUE(client);
   auto reponse = demander(*client);
   ASSERT_FALSE(reponse);
@@ -295,10 +295,8 @@ TEST_F(Echange, AucunTexteDErreurNeCiteLeTexteEnvoyeNiLaCle) {
 TEST_F(Echange, AvertitUneFoisHorsBoucleLocaleEtCompteChaqueAppel) {
   outils_test::ReseauRedirige reseau;
   // One loopback and one documentation address: not on the loopback.
-  reseau.noms["double.test"] = {plateforme::AdresseIp::v4(127, 0, 0, 1, 0),
-                                plateforme::AdresseIp::v4(192, 0, 2, 1, 0)};
-  reseau.noms["boucle.test"] = {plateforme::AdresseIp::v4(127, 0, 0, 1, 0),
-                                plateforme::AdresseIp::v6_boucle(0)};
+  reseau.noms["double.test"] = {AdresseIp::v4(127, 0, 0, 1, 0), AdresseIp::v4(192, 0, 2, 1, 0)};
+  reseau.noms["boucle.test"] = {AdresseIp::v4(127, 0, 0, 1, 0), AdresseIp::v6_boucle(0)};
   serveur.repondre_avec([](const std::string&) {
     return outils_test::reponse_http(200, outils_test::corps_completion_json("\"ok\""));
   });

@@ -27,55 +27,48 @@ fs::path fichier(const fs::path& chemin, std::string_view contenu = "x") {
   return chemin;
 }
 
-std::string lire(const fs::path& chemin) {
-  return plateforme::fichiers_du_systeme().lire(chemin).value_or("(absent)");
-}
+std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value_or("(absent)"); }
 
-class OuvreurFactice final : public plateforme::Ouvreur {
+class OuvreurFactice final : public Ouvreur {
  public:
   std::vector<std::string> demandes;
   bool echoue = false;
   bool application_installee = false;
 
-  plateforme::ResultatSysteme<void> ouvrir(const fs::path& chemin) override {
-    return noter("ouvrir", chemin);
-  }
-  plateforme::ResultatSysteme<void> reveler(const fs::path& chemin) override {
-    return noter("révéler", chemin);
-  }
-  plateforme::ResultatSysteme<void> ouvrir_avec(const fs::path& chemin,
-                                                std::string_view application) override {
+  ResultatSysteme<void> ouvrir(const fs::path& chemin) override { return noter("ouvrir", chemin); }
+  ResultatSysteme<void> reveler(const fs::path& chemin) override { return noter("révéler", chemin); }
+  ResultatSysteme<void> ouvrir_avec(const fs::path& chemin, std::string_view application) override {
     demandes.push_back(std::string(application) + " " + chemin.string());
-    if (!application_installee) return tl::unexpected(plateforme::ErreurSysteme{"non installée"});
+    if (!application_installee) return tl::unexpected(ErreurSysteme{"non installée"});
     return {};
   }
 
  private:
-  plateforme::ResultatSysteme<void> noter(std::string_view quoi, const fs::path& chemin) {
+  ResultatSysteme<void> noter(std::string_view quoi, const fs::path& chemin) {
     demandes.push_back(std::string(quoi) + " " + chemin.string());
-    if (echoue) return tl::unexpected(plateforme::ErreurSysteme{"aucun gestionnaire de fichiers"});
+    if (echoue) return tl::unexpected(ErreurSysteme{"aucun gestionnaire de fichiers"});
     return {};
   }
 };
 
-class ProgrammesFactices final : public plateforme::Programmes {
+class ProgrammesFactices final : public Programmes {
  public:
   bool editeur_present = true;
   std::vector<std::string> lances;
 
-  plateforme::ResultatSysteme<void> lancer(const fs::path& programme,
-                                           const std::vector<std::string>& arguments) override {
+  ResultatSysteme<void> lancer(const fs::path& programme,
+                               const std::vector<std::string>& arguments) override {
     std::string appel = programme.string();
     for (const auto& a : arguments) appel += " [" + a + "]";
     lances.push_back(appel);
-    if (!editeur_present) return tl::unexpected(plateforme::ErreurSysteme{"No such file or directory"});
+    if (!editeur_present) return tl::unexpected(ErreurSysteme{"No such file or directory"});
     return {};
   }
-  plateforme::ResultatSysteme<int> executer(const fs::path&, const std::vector<std::string>&,
-                                            std::chrono::milliseconds) override {
-    return tl::unexpected(plateforme::ErreurSysteme{"inattendu"});
+  ResultatSysteme<int> executer(const fs::path&, const std::vector<std::string>&,
+                                std::chrono::milliseconds) override {
+    return tl::unexpected(ErreurSysteme{"inattendu"});
   }
-  plateforme::ResultatSysteme<fs::path> programme_voisin(std::string_view nom) override {
+  ResultatSysteme<fs::path> programme_voisin(std::string_view nom) override {
     return fs::path("/opt/marbrevelle") / nom;
   }
 };
@@ -224,7 +217,7 @@ TEST_F(CommandesReglages, EchecDEcritureGardeLeFichierPrecedent) {
 }
 
 TEST(CommandesTextes, NoticeEtLimites) {
-  EXPECT_EQ(json::lire_json<std::string>(pseudo_notice()).value_or(""), texte_licences_donnees());
+  EXPECT_EQ(lire_json<std::string>(pseudo_notice()).value_or(""), texte_licences_donnees());
   EXPECT_EQ(
       pseudo_limites(),
       R"({"f1":"Un nom qui n'est pas dans votre liste restera visible dans les copies. L'app en propose trop plutôt que trop peu : retirer est facile, rattraper une oubli ne l'est pas.",)"

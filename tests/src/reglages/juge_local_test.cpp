@@ -17,12 +17,10 @@ namespace fs = std::filesystem;
 
 void ecrire(const fs::path& chemin, std::string_view texte) {
   fs::create_directories(chemin.parent_path());
-  ASSERT_TRUE(plateforme::fichiers_du_systeme().ecrire_durable(chemin, texte));
+  ASSERT_TRUE(fichiers_du_systeme().ecrire_durable(chemin, texte));
 }
 
-std::string lire(const fs::path& chemin) {
-  return plateforme::fichiers_du_systeme().lire(chemin).value_or("(absent)");
-}
+std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value_or("(absent)"); }
 
 JugeLocal juge(std::string endpoint, std::string modele = "qwen") {
   return JugeLocal{.endpoint = std::move(endpoint), .modele = std::move(modele)};
@@ -60,7 +58,7 @@ TEST(ValiderReglageJuge, NormaliseSansRefuser) {
   for (const auto& c : cas) {
     auto valide = valider_reglage_juge(c.entree);
     ASSERT_TRUE(valide) << c.entree.endpoint << " : " << valide.error();
-    EXPECT_EQ(json::ecrire_json(*valide), json::ecrire_json(c.attendu));
+    EXPECT_EQ(ecrire_json(*valide), ecrire_json(c.attendu));
   }
 }
 
@@ -95,17 +93,16 @@ TEST(ValiderReglageJuge, RefusDansLOrdre) {
 }
 
 TEST(JugeLocalJson, ArgumentObjetOuTableauEtEcritureAvecNull) {
-  auto court = json::lire_json<JugeLocal>(R"(["http://h", "m"])");
+  auto court = lire_json<JugeLocal>(R"(["http://h", "m"])");
   ASSERT_TRUE(court) << court.error().message;
   EXPECT_EQ(*court, juge("http://h", "m"));
-  auto objet =
-      json::lire_json<JugeLocal>(R"({"modele":"m","inconnue":[1],"endpoint":"http://h","effort":null})");
+  auto objet = lire_json<JugeLocal>(R"({"modele":"m","inconnue":[1],"endpoint":"http://h","effort":null})");
   ASSERT_TRUE(objet);
   EXPECT_EQ(*objet, juge("http://h", "m"));
   EXPECT_EQ(
-      json::ecrire_json(*objet),
+      ecrire_json(*objet),
       R"({"endpoint":"http://h","modele":"m","logiciel":"","max_jetons":null,"effort":null,"paralleles":null,"modeles_decouverts":[]})");
-  auto plein = json::lire_json<JugeLocal>(R"({"endpoint":"e","modele":"m","max_jetons":4294967295})");
+  auto plein = lire_json<JugeLocal>(R"({"endpoint":"e","modele":"m","max_jetons":4294967295})");
   ASSERT_TRUE(plein);
   EXPECT_EQ(plein->max_jetons, 4294967295u);
 
@@ -124,7 +121,7 @@ TEST(JugeLocalJson, ArgumentObjetOuTableauEtEcritureAvecNull) {
        "invalid type: null, expected a sequence"},
   };
   for (const auto& c : refus) {
-    auto lu = json::lire_json<JugeLocal>(c.texte);
+    auto lu = lire_json<JugeLocal>(c.texte);
     ASSERT_FALSE(lu) << c.texte;
     EXPECT_EQ(lu.error().message.substr(0, c.erreur.size()), c.erreur) << lu.error().message;
   }
@@ -136,7 +133,7 @@ TEST(LireReglageJuge, SansFichierLesReglagesParDefautSansRienEcrire) {
   ASSERT_TRUE(lu) << lu.error();
   EXPECT_EQ(*lu, reglage_par_defaut());
   EXPECT_EQ(
-      json::ecrire_json(*lu),
+      ecrire_json(*lu),
       R"({"endpoint":"http://127.0.0.1:1234/v1","modele":"","logiciel":"lmstudio","max_jetons":null,"effort":null,"paralleles":null,"modeles_decouverts":[]})");
   EXPECT_TRUE(fs::is_directory(dossier));
   EXPECT_FALSE(fs::exists(dossier / "juge-local.json"));

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using outils_test::reponse_http;
 using outils_test::ServeurHttpFactice;
 
-client_local::AccesReseau acces_rapide(plateforme::Reseau* reseau = &plateforme::reseau_du_systeme()) {
+client_local::AccesReseau acces_rapide(Reseau* reseau = &reseau_du_systeme()) {
   return {reseau, {.connexion = 2s, .lecture_modeles = 300ms}};
 }
 
@@ -61,7 +61,7 @@ TEST(Sonder, ListesDeModeles) {
   };
   for (const auto& c : cas) {
     serveur.ajouter(c.reponse);
-    EXPECT_EQ(json::ecrire_json(sonder_vite(serveur.endpoint())), json::ecrire_json(c.attendu));
+    EXPECT_EQ(ecrire_json(sonder_vite(serveur.endpoint())), ecrire_json(c.attendu));
   }
   EXPECT_EQ(serveur.derniere_requete(), "GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:" +
                                             std::to_string(serveur.port()) + "\r\nConnection: close\r\n\r\n");
@@ -87,8 +87,7 @@ TEST(Sonder, AssistantInjoignable) {
       {muet.endpoint(), "L'assistant n'a pas répondu : lecture : délai de lecture dépassé"},
   };
   for (const auto& c : cas) {
-    EXPECT_EQ(json::ecrire_json(sonder_vite(c.endpoint)),
-              json::ecrire_json(ResultatSonde{false, {}, c.message}))
+    EXPECT_EQ(ecrire_json(sonder_vite(c.endpoint)), ecrire_json(ResultatSonde{false, {}, c.message}))
         << c.endpoint;
   }
 }
@@ -133,7 +132,7 @@ TEST(AutodetectionAssistant, LesDeuxAdressesParDefaut) {
             "GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:1234\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(ollama.derniere_requete(),
             "GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:11434\r\nConnection: close\r\n\r\n");
-  EXPECT_EQ(json::ecrire_json(DetectionAssistants{false, true}), R"({"lmstudio":false,"ollama":true})");
+  EXPECT_EQ(ecrire_json(DetectionAssistants{false, true}), R"({"lmstudio":false,"ollama":true})");
 }
 
 }  // namespace
