@@ -1,6 +1,6 @@
 // A progress reporter that keeps what it was told, safe to call from several
-// threads: the previews (montrer_apercu) with their hiding flag, and a count
-// of the other calls.
+// threads: the previews (montrer_apercu) with their hiding flag, the steps
+// forward (avancer), and a count of the other calls.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,23 @@ struct Apercu {
   friend bool operator==(const Apercu&, const Apercu&) = default;
 };
 
+struct Avancee {
+  std::uint64_t fait;
+  std::optional<std::uint64_t> total;
+  std::string texte;
+  friend bool operator==(const Avancee&, const Avancee&) = default;
+};
+
 class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
  public:
   void ouvrir_etape(std::string_view, std::size_t) override { compter(); }
   void poser_etape(std::uint32_t, std::uint32_t, std::string_view, bool) override { compter(); }
-  void avancer(std::uint64_t, std::optional<std::uint64_t>, std::string_view, bool) override { compter(); }
+  void avancer(std::uint64_t fait, std::optional<std::uint64_t> total, std::string_view texte,
+               bool) override {
+    const std::lock_guard verrou(mutex_);
+    ++autres_appels_;
+    avancees_.push_back({fait, total, std::string(texte)});
+  }
   void montrer_apercu(std::string_view texte, bool masquer) override {
     const std::lock_guard verrou(mutex_);
     apercus_.push_back({std::string(texte), masquer});
@@ -33,6 +45,10 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
   std::vector<Apercu> apercus() const {
     const std::lock_guard verrou(mutex_);
     return apercus_;
+  }
+  std::vector<Avancee> avancees() const {
+    const std::lock_guard verrou(mutex_);
+    return avancees_;
   }
   int autres_appels() const {
     const std::lock_guard verrou(mutex_);
@@ -47,6 +63,7 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
 
   mutable std::mutex mutex_;
   std::vector<Apercu> apercus_;
+  std::vector<Avancee> avancees_;
   int autres_appels_ = 0;
 };
 
