@@ -61,13 +61,9 @@ tl::expected<ListeSources, std::string> lister_dossier_source(const fs::path& do
 }  // namespace
 
 tl::expected<ListeSources, std::string> lister_sources(const fs::path& chemin, Fichiers& fichiers) {
-  fs::path absolu = chemin;
-  if (!chemin.is_absolute()) {
-    auto courant = fichiers.repertoire_courant();
-    if (!courant)
-      return tl::unexpected(fmt::format("répertoire courant illisible : {}", courant.error().cause));
-    absolu = *courant / chemin;
-  }
+  auto absolu_lu = paquet::chemin_absolu(chemin, fichiers);
+  if (!absolu_lu) return tl::unexpected(std::move(absolu_lu.error()));
+  const fs::path& absolu = *absolu_lu;
   const NatureChemin nature = fichiers.nature(absolu).value_or(NatureChemin::Absent);
   if (nature == NatureChemin::Fichier) {
     if (est_copie(absolu)) {
