@@ -84,7 +84,10 @@ class JugeLlm final : public ArbitreContextuel {
 
   // The settings of a run, set before the judge is handed to the engine.
   void poser_effort(std::string effort) { client_->poser_effort(std::move(effort)); }
-  void poser_max_jetons(std::optional<std::uint32_t> budget) { max_jetons_ = budget; }
+  // A budget of 0 is no budget: the environment's, or 512, serves instead.
+  void poser_max_jetons(std::optional<std::uint32_t> budget) {
+    max_jetons_ = budget && *budget != 0 ? budget : std::nullopt;
+  }
   // From 1 to 16; any other number gives 1.
   void poser_paralleles(std::uint32_t paralleles);
   // True: residual findings of the pseudonymised text; false: mentions of the source.

@@ -140,6 +140,11 @@ TEST(NouveauJuge, ModeleExigeAvantToutEndpointPuisRefusDuClient) {
   EXPECT_EQ((*juge)->paralleles(), 8u);
   EXPECT_FALSE((*juge)->juge_les_constats());
   EXPECT_FALSE((*juge)->arret_constate());
+  const VariableBudget sans_variable(nullptr);
+  (*juge)->poser_max_jetons(0);
+  EXPECT_EQ((*juge)->budget(), 512u);
+  (*juge)->poser_max_jetons(1);
+  EXPECT_EQ((*juge)->budget(), 1u);
   for (const auto& [demande, retenu] :
        std::vector<std::pair<std::uint32_t, unsigned>>{{1, 1}, {16, 16}, {0, 1}, {17, 1}, {4294967295u, 1}}) {
     (*juge)->poser_paralleles(demande);
