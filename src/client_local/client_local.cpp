@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "unicode/ascii.hpp"
 #include "unicode/citation.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -22,16 +23,9 @@ struct Autorite {
 };
 
 tl::expected<std::uint16_t, std::string> lire_port(std::string_view texte, std::string_view endpoint_cite) {
-  if (!texte.empty() && texte.front() == '+') texte.remove_prefix(1);
-  const auto refus = [&] { return tl::unexpected(fmt::format("port illisible dans {}", endpoint_cite)); };
-  if (texte.empty()) return refus();
-  std::uint32_t port = 0;
-  for (const char c : texte) {
-    if (c < '0' || c > '9') return refus();
-    port = port * 10 + static_cast<std::uint32_t>(c - '0');
-    if (port > 65535) return refus();
-  }
-  return static_cast<std::uint16_t>(port);
+  const auto port = entier_decimal_32(texte);
+  if (!port || *port > 65535) return tl::unexpected(fmt::format("port illisible dans {}", endpoint_cite));
+  return static_cast<std::uint16_t>(*port);
 }
 
 // What follows "http://": the authority up to the first "/", then the base path.

@@ -103,6 +103,12 @@ std::string erreur_signalee(const ValeurJson& erreur, const TextesEnvoyes& envoy
   return fmt::format("le modèle local a renvoyé une erreur : {}", extrait);
 }
 
+// An answer given only inside a reasoning block is still an answer.
+std::string texte_de_reponse(std::string texte) {
+  std::string sans_blocs = sans_raisonnement(texte);
+  return rogner(sans_blocs).empty() ? texte : sans_blocs;
+}
+
 }  // namespace
 
 std::string corps_completion(std::string_view modele, std::string_view prompt,
@@ -166,19 +172,19 @@ tl::expected<ReponseModele, std::string> lire_completion(std::string_view corps,
     if (texte == nullptr || !texte->est(ValeurJson::Type::Chaine) || rogner(texte->texte()).empty()) {
       continue;
     }
+    if (canal == "content") reponse.contenu = texte_de_reponse(texte->texte());
     if (!vide) joint += '\n';
     joint += texte->texte();
     vide = false;
   }
   if (vide) {
+    if (message->est(ValeurJson::Type::Objet) && reponse.finish_reason == "length") return reponse;
     return tl::unexpected(fmt::format(
         "réponse du modèle sans texte exploitable (finish_reason={}) — endpoint sans /v1, ou sortie "
         "rangée hors des canaux lus ? (aucun corps affiché : formes réelles)",
         reponse.finish_reason));
   }
-  // An answer given only inside a reasoning block is still an answer.
-  std::string sans_blocs = sans_raisonnement(joint);
-  reponse.texte = rogner(sans_blocs).empty() ? std::move(joint) : std::move(sans_blocs);
+  reponse.texte = texte_de_reponse(std::move(joint));
   return reponse;
 }
 

@@ -17,6 +17,10 @@ namespace pseudonymisation::client_local {
 struct ReponseModele {
   std::string texte;
   std::string finish_reason;  // "inconnu" when the assistant gives none
+  // The message's "content" alone, read the same way; empty when it holds
+  // no text. A model may think aloud in the other channels, and what it
+  // weighs there is not its answer.
+  std::string contenu;
   friend bool operator==(const ReponseModele&, const ReponseModele&) = default;
 };
 
@@ -26,7 +30,9 @@ std::string corps_completion(std::string_view modele, std::string_view prompt,
                              double temperature);
 
 // The answer text of a status 200 body, or the error text (which never
-// quotes the body, nor the text sent).
+// quotes the body, nor the text sent). A message without any text that
+// stopped on the token budget ("length") is an answer, with an empty text:
+// the model spent its budget before writing, the call did not fail.
 tl::expected<ReponseModele, std::string> lire_completion(std::string_view corps,
                                                          const TextesEnvoyes& envoyes);
 

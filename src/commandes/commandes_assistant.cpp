@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
-#include "modele/format_source.hpp"
 #include "notice/notice.hpp"
 #include "reglages/sonde.hpp"
+#include "sources/sources.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation::commandes {
@@ -39,11 +39,7 @@ tl::expected<fs::path, std::string> cible_autorisee(const fs::path& chemin) {
   const auto etat = fs::status(cible, erreur);
   if (erreur) return tl::unexpected(erreur.message());
   if (fs::is_directory(etat)) return cible;
-  std::string extension = cible.extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  if (fs::is_regular_file(etat) && format_depuis_extension(en_minuscules(extension)) != FormatSource::Aucun) {
-    return cible;
-  }
+  if (fs::is_regular_file(etat) && sources::est_format_lu(cible)) return cible;
   return tl::unexpected(
       std::string("l'application n'ouvre que les dossiers et les documents qu'elle lit ou écrit"));
 }

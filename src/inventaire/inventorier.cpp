@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -13,8 +12,8 @@
 #include "inventaire/graphies.hpp"
 #include "inventaire/moisson.hpp"
 #include "inventaire/redaction.hpp"
-#include "modele/format_source.hpp"
 #include "modele/table_json.hpp"
+#include "paquet/dossier_copies.hpp"
 #include "sources/sources.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -63,45 +62,34 @@ bool copie_du_dossier(const fs::path& chemin) {
   return sources::est_dans_dossier_copies(chemin) && sources::est_numero_copie(tige);
 }
 
-bool format_lu(const fs::path& chemin) {
-  std::string extension = chemin.extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  if (!est_utf8_valide(extension)) extension.clear();
-  return format_depuis_extension(en_minuscules(extension)) != FormatSource::Aucun;
-}
-
-tl::expected<Documents, std::string> choisir_documents(const fs::path& chemin) {
-  std::error_code erreur;
-  const fs::file_status etat = fs::status(chemin, erreur);
-  if (fs::is_regular_file(etat)) {
+tl::expected<Documents, std::string> choisir_documents(const fs::path& chemin, Fichiers& fichiers) {
+  const NatureChemin nature = fichiers.nature(chemin).value_or(NatureChemin::Absent);
+  if (nature == NatureChemin::Fichier) {
     // A single file is not checked against the formats read: reading it says.
     if (sources::est_copie(chemin)) {
       return tl::unexpected(fmt::format("« {} » est déjà une copie protégée. Choisissez l'original.",
-                                        sources::nom_affiche(chemin)));
+                                        paquet::nom_affiche(chemin)));
     }
     return Documents{{chemin}, {}};
   }
-  if (!fs::is_directory(etat)) {
+  if (nature != NatureChemin::Dossier) {
     return tl::unexpected(fmt::format("ce chemin n'existe pas : {}", reparer_utf8(chemin.string())));
   }
 
-  fs::directory_iterator entrees(chemin, erreur);
-  if (erreur) return tl::unexpected(fmt::format("impossible de lire ce dossier : {}", erreur.message()));
-  std::vector<fs::path> fichiers;
-  for (; entrees != fs::directory_iterator(); entrees.increment(erreur)) {
-    if (erreur) break;
-    // Links are not followed: what a folder holds is what the user chose.
-    std::error_code erreur_entree;
-    if (entrees->symlink_status(erreur_entree).type() == fs::file_type::regular) {
-      fichiers.push_back(entrees->path());
-    }
+  auto entrees = fichiers.lister_dossier(chemin);
+  if (!entrees)
+    return tl::unexpected(fmt::format("impossible de lire ce dossier : {}", entrees.error().cause));
+  // Links are not followed (their nature is their own): what a folder holds is what the user chose.
+  std::vector<fs::path> lus;
+  for (EntreeDossier& entree : *entrees) {
+    if (entree.nature == NatureChemin::Fichier) lus.push_back(std::move(entree.chemin));
   }
-  std::sort(fichiers.begin(), fichiers.end());
+  std::sort(lus.begin(), lus.end());
 
   Documents documents;
-  for (fs::path& fichier : fichiers) {
+  for (fs::path& fichier : lus) {
     if (copie_du_dossier(fichier)) continue;
-    (format_lu(fichier) ? documents.a_lire : documents.non_lus).push_back(std::move(fichier));
+    (sources::est_format_lu(fichier) ? documents.a_lire : documents.non_lus).push_back(std::move(fichier));
   }
   if (documents.a_lire.empty()) {
     return tl::unexpected(std::string(
@@ -121,8 +109,9 @@ tl::expected<Corpus, std::string> lire_corpus(const std::vector<fs::path>& a_lir
   for (const fs::path& chemin : a_lire) {
     if (stop && stop()) return tl::unexpected(std::string(arret_demande));
     auto lu = sources::lire_document_francais(chemin);
-    if (!lu)
-      return tl::unexpected(fmt::format("lecture de {} : {}", sources::nom_affiche(chemin), lu.error()));
+    if (!lu) {
+      return tl::unexpected(fmt::format("lecture de {} : {}", paquet::nom_affiche(chemin), lu.error()));
+    }
     if (const auto* etrangere = std::get_if<sources::LangueEtrangere>(&*lu)) {
       if (a_lire.size() == 1) {
         return tl::unexpected(fmt::format(
@@ -131,9 +120,9 @@ tl::expected<Corpus, std::string> lire_corpus(const std::vector<fs::path>& a_lir
             "ne serait pas protégé.\n\nRien n'a été lu. Choisissez un fichier en français, ou écrivez la "
             "liste "
             "vous-même.",
-            sources::nom_affiche(chemin), etrangere->langue));
+            paquet::nom_affiche(chemin), etrangere->nom));
       }
-      corpus.hors_langue.push_back(sources::nom_affiche(chemin));
+      corpus.hors_langue.push_back(paquet::nom_affiche(chemin));
       continue;
     }
     corpus.texte += std::get<DocumentExtrait>(*lu).texte;
@@ -169,7 +158,7 @@ tl::expected<PropositionInventaire, std::string> inventorier_chemin(
   if (auto valide = verifier_reglage(reglage); !valide) return tl::unexpected(std::move(valide.error()));
   if (stop && stop()) return tl::unexpected(std::string(arret_demande));
 
-  auto documents = choisir_documents(chemin);
+  auto documents = choisir_documents(chemin, fichiers);
   if (!documents) return tl::unexpected(std::move(documents.error()));
 
   rapport->poser_etape(1, etapes, "Lecture du dossier", false);

@@ -22,6 +22,7 @@
 #include "inventaire/juge_inventaire.hpp"
 #include "inventaire/proposition.hpp"
 #include "modele/rapport.hpp"
+#include "plateforme/fichiers.hpp"
 #include "reglages/juge_local.hpp"
 #include "saisie/saisie.hpp"
 

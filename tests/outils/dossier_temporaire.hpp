@@ -1,11 +1,8 @@
-// A fresh folder under the system's temporary folder for one test: kept
-// (dossier_neuf) or removed with everything in it when the test is done
-// (DossierTemporaire). Its name holds the process id, so that test
-// executables running side by side never share one. And the whole of a
-// file, read or written in one call.
+// A fresh folder under the system's temporary folder for one test, removed
+// with everything in it when the test is done. Its name holds the process id,
+// so that test executables running side by side never share one. And the
+// whole of a file, read or written in one call.
 #pragma once
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,15 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-namespace outils_test {
+#include "outils/dossiers.hpp"
 
-inline std::filesystem::path dossier_neuf(const std::string& nom) {
-  const auto dossier =
-      std::filesystem::temp_directory_path() / ("pseudo-" + nom + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dossier);
-  std::filesystem::create_directories(dossier);
-  return dossier;
-}
+namespace outils_test {
 
 inline std::string lire_fichier(const std::filesystem::path& chemin) {
   std::ifstream entree(chemin, std::ios::binary);
@@ -37,7 +28,7 @@ inline void ecrire_fichier(const std::filesystem::path& chemin, std::string_view
 
 class DossierTemporaire {
  public:
-  explicit DossierTemporaire(std::string_view nom) : chemin_(dossier_neuf(std::string(nom))) {}
+  explicit DossierTemporaire(std::string_view nom) : chemin_(dossier_neuf(nom)) {}
   ~DossierTemporaire() {
     std::error_code ignoree;
     std::filesystem::remove_all(chemin_, ignoree);

@@ -1,6 +1,7 @@
 // A progress reporter that keeps what it was told, safe to call from several
-// threads: the previews (montrer_apercu) with their hiding flag, a count of
-// the other calls, and every call in order as one line of text.
+// threads: the previews (montrer_apercu) with their hiding flag, the steps
+// forward (avancer), a count of the other calls, and every call in order as
+// one line of text.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,13 @@ struct Apercu {
   friend bool operator==(const Apercu&, const Apercu&) = default;
 };
 
+struct Avancee {
+  std::uint64_t fait;
+  std::optional<std::uint64_t> total;
+  std::string texte;
+  friend bool operator==(const Avancee&, const Avancee&) = default;
+};
+
 class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
  public:
   void ouvrir_etape(std::string_view libelle, std::size_t nombre) override {
@@ -33,8 +41,11 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
   }
   void avancer(std::uint64_t fait, std::optional<std::uint64_t> total, std::string_view texte,
                bool masquer) override {
-    compter(fmt::format("avance {}/{}{} : {}", fait, total ? std::to_string(*total) : "?",
-                        masquer ? " (masqué)" : "", texte));
+    const std::lock_guard verrou(mutex_);
+    ++autres_appels_;
+    avancees_.push_back({fait, total, std::string(texte)});
+    journal_.push_back(fmt::format("avance {}/{}{} : {}", fait, total ? std::to_string(*total) : "?",
+                                   masquer ? " (masqué)" : "", texte));
   }
   void montrer_apercu(std::string_view texte, bool masquer) override {
     const std::lock_guard verrou(mutex_);
@@ -52,6 +63,10 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
     const std::lock_guard verrou(mutex_);
     return apercus_;
   }
+  std::vector<Avancee> avancees() const {
+    const std::lock_guard verrou(mutex_);
+    return avancees_;
+  }
   int autres_appels() const {
     const std::lock_guard verrou(mutex_);
     return autres_appels_;
@@ -66,6 +81,7 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
 
   mutable std::mutex mutex_;
   std::vector<Apercu> apercus_;
+  std::vector<Avancee> avancees_;
   std::vector<std::string> journal_;
   int autres_appels_ = 0;
 };

@@ -77,12 +77,22 @@ inline ReponseScriptee reponse_par_tranches(int statut, const std::vector<std::s
 
 inline ReponseScriptee reponse_brute(std::string octets) { return {{{std::move(octets), {}}}}; }
 
-// The body of a successful chat completion whose message holds `contenu`
-// (a JSON value, already written: "\"VERDICT: nom\"").
+// The body of a successful chat completion whose message holds its text in
+// the given channels, each a JSON value already written ("\"VERDICT: nom\"")
+// or empty to leave the member out: what a thinking model sends, its
+// reasoning beside its answer.
+inline std::string corps_completion_canaux(std::string_view contenu, std::string_view raisonnement,
+                                           std::string_view finish = "\"stop\"") {
+  std::string message = R"({"role":"assistant")";
+  if (!contenu.empty()) message += ",\"content\":" + std::string(contenu);
+  if (!raisonnement.empty()) message += ",\"reasoning_content\":" + std::string(raisonnement);
+  return R"({"id":"c1","object":"chat.completion","choices":[{"index":0,"message":)" + message +
+         "},\"finish_reason\":" + std::string(finish) + "}]}";
+}
+
+// The same with the text in "content" only.
 inline std::string corps_completion_json(std::string_view contenu, std::string_view finish = "\"stop\"") {
-  return std::string(
-             R"({"id":"c1","object":"chat.completion","choices":[{"index":0,"message":{"role":"assistant","content":)") +
-         std::string(contenu) + "},\"finish_reason\":" + std::string(finish) + "}]}";
+  return corps_completion_canaux(contenu, "", finish);
 }
 
 class ServeurHttpFactice {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "outils/dossier_temporaire.hpp"
+#include "outils/dossiers.hpp"
 
 namespace pseudonymisation {
 namespace {

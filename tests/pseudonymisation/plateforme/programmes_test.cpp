@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "outils/dossier_temporaire.hpp"
+#include "outils/dossiers.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -54,7 +54,7 @@ TEST_F(Echange, RequeteDeCompletionOctetPourOctet) {
   ASSERT_TRUE(client);
   auto reponse = completer(*client, "qwen2.5", "Léa \"D\"\n\x01", "arbitrage", 64, 0.0);
   ASSERT_TRUE(reponse) << reponse.error();
-  EXPECT_EQ(*reponse, (ReponseModele{"VERDICT: nom", "stop"}));
+  EXPECT_EQ(*reponse, (ReponseModele{"VERDICT: nom", "stop", "VERDICT: nom"}));
   const std::string corps =
       R"({"chat_template_kwargs":{"enable_thinking":false},"max_tokens":64,"messages":[{"content":"Léa \"D\"\n\u0001","role":"user"}],"model":"qwen2.5","stream":false,"temperature":0.0})";
   EXPECT_EQ(serveur.derniere_requete(),

@@ -21,19 +21,26 @@ TEST(LireCompletion, CanauxLusEtBlocsDeRaisonnement) {
     ReponseModele attendu;
   };
   const Cas cas[] = {
-      {avec_message(R"({"content":"VERDICT: nom"})"), {"VERDICT: nom", "stop"}},
-      {avec_message(R"({"content":"","reasoning_content":"pensée"})"), {"pensée", "stop"}},
-      {avec_message(R"({"content":"a","reasoning_content":"b"})"), {"a\nb", "stop"}},
-      {avec_message(R"({"content":"  ","reasoning":"r","thinking":"t"})"), {"r\nt", "stop"}},
-      {avec_message(R"({"content":" x "})", "null"), {" x ", "inconnu"}},
-      {avec_message(R"({"content":"x"})", "3"), {"x", "inconnu"}},
-      {avec_message(R"({"content":"x"})", R"("")"), {"x", ""}},
-      {avec_message(R"({"content":"<think>a</think>VERDICT: nom"})"), {"\nVERDICT: nom", "stop"}},
-      {avec_message(R"({"content":"<think>a"})"), {"<think>a", "stop"}},
-      {avec_message(R"({"content":"x<think>a"})"), {"x", "stop"}},
-      {avec_message(R"({"content":"<think>a</think>"})"), {"<think>a</think>", "stop"}},
-      {avec_message(R"({"content":"<reasoning>r</reasoning>oui<think>p</think>!"})"), {"\noui\n!", "stop"}},
-      {" \n" + avec_message(R"({"content":"x"})") + "\r\n", {"x", "stop"}},
+      {avec_message(R"({"content":"VERDICT: nom"})"), {"VERDICT: nom", "stop", "VERDICT: nom"}},
+      {avec_message(R"({"content":"","reasoning_content":"pensée"})"), {"pensée", "stop", ""}},
+      {avec_message(R"({"content":"a","reasoning_content":"b"})"), {"a\nb", "stop", "a"}},
+      {avec_message(R"({"content":"  ","reasoning":"r","thinking":"t"})"), {"r\nt", "stop", ""}},
+      {avec_message(R"({"content":" x "})", "null"), {" x ", "inconnu", " x "}},
+      {avec_message(R"({"content":"x"})", "3"), {"x", "inconnu", "x"}},
+      {avec_message(R"({"content":"x"})", R"("")"), {"x", "", "x"}},
+      {avec_message(R"({"content":"<think>a</think>VERDICT: nom"})"),
+       {"\nVERDICT: nom", "stop", "\nVERDICT: nom"}},
+      {avec_message(R"({"content":"<think>a"})"), {"<think>a", "stop", "<think>a"}},
+      {avec_message(R"({"content":"x<think>a"})"), {"x", "stop", "x"}},
+      {avec_message(R"({"content":"<think>a</think>"})"), {"<think>a</think>", "stop", "<think>a</think>"}},
+      {avec_message(R"({"content":"<reasoning>r</reasoning>oui<think>p</think>!"})"),
+       {"\noui\n!", "stop", "\noui\n!"}},
+      {avec_message(R"({"content":"<think>a</think>oui","reasoning_content":"<think>"})"),
+       {"\noui\n", "stop", "\noui"}},
+      {" \n" + avec_message(R"({"content":"x"})") + "\r\n", {"x", "stop", "x"}},
+      // A thinking model cut on its budget before it wrote anything.
+      {avec_message(R"({"content":""})", R"("length")"), {"", "length", ""}},
+      {avec_message(R"({"content":null,"reasoning_content":" "})", R"("length")"), {"", "length", ""}},
   };
   for (const auto& c : cas) {
     auto reponse = lire_completion(c.corps, rien_envoye);
@@ -64,6 +71,7 @@ TEST(LireCompletion, ReponsesInexploitables) {
       {R"({"object":"list","data":[]})", avec(sans_message, "inconnu")},
       {avec_message("null", R"("length")"), avec(sans_texte, "length")},
       {avec_message(R"({"content":" ","reasoning_content":7})"), avec(sans_texte, "stop")},
+      {avec_message(R"({"content":""})", R"("Length")"), avec(sans_texte, "Length")},
       {avec_message(R"("texte")"), avec(sans_texte, "stop")},
       {R"({"error":{"type":"server_error"}})",
        R"(le modèle local a renvoyé une erreur : {"type":"server_error"})"},

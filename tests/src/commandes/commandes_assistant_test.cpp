@@ -11,7 +11,7 @@
 
 #include "json/json.hpp"
 #include "notice/notice.hpp"
-#include "outils/dossier_temporaire.hpp"
+#include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/reseau_redirige.hpp"
 #include "outils/serveur_http_factice.hpp"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"
-#include "outils/dossier_temporaire.hpp"
+#include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
 namespace pseudonymisation::reglages {
