@@ -1,7 +1,8 @@
 #include "commandes/etat_hote.hpp"
 
 #include "correspondance/phrase.hpp"
-#include "paquet/paquet.hpp"
+#include "paquet/dossier_copies.hpp"
+#include "paquet/fichiers_du_paquet.hpp"
 
 namespace pseudonymisation::commandes {
 
