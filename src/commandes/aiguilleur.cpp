@@ -36,7 +36,6 @@ struct Aiguilleur::Interne {
 
 namespace {
 
-using json::ValeurJson;
 using Interne = Aiguilleur::Interne;
 
 std::string erreur_argument(std::string_view cle, std::string_view commande, std::string_view cause) {
@@ -63,7 +62,7 @@ Issue<T> lire_cle(const ValeurJson& arguments, std::string_view commande, std::s
     return tl::unexpected(
         erreur_argument(cle, commande, fmt::format("command {} missing required key {}", commande, cle)));
   }
-  auto lu = json::lire_valeur<T>(*valeur, json::Citation::SansValeurs);
+  auto lu = lire_valeur<T>(*valeur, Citation::SansValeurs);
   if (!lu) return tl::unexpected(erreur_argument(cle, commande, lu.error().message));
   return std::move(*lu);
 }
@@ -158,7 +157,7 @@ IssueCommande en_reponse(Issue<T> issue) {
   if constexpr (std::is_same_v<T, Nul>) {
     return std::string("null");
   } else {
-    return json::ecrire_json(*issue);
+    return ecrire_json(*issue);
   }
 }
 
@@ -364,7 +363,7 @@ Aiguilleur::~Aiguilleur() {
 bool Aiguilleur::aiguiller_commande(std::string_view nom, std::string_view arguments, Reponse reponse) {
   for (const Ligne& ligne : table_des_commandes()) {
     if (ligne.nom != nom) continue;
-    auto valeur = json::analyser_json(arguments);
+    auto valeur = analyser_json(arguments);
     ligne.lancer(*interne_, valeur ? std::move(*valeur) : ValeurJson(), std::move(reponse));
     return true;
   }

@@ -30,7 +30,7 @@ struct DecisionHoteSaisie {
 
 }  // namespace pseudonymisation::commandes
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<commandes::VerdictSaisi> {
@@ -51,4 +51,4 @@ struct EnregistrementJson<commandes::DecisionHoteSaisie> {
   static constexpr auto champs = std::tuple{requis("hote", &D::hote), requis("garder", &D::garder)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

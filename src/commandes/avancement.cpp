@@ -6,7 +6,7 @@
 namespace pseudonymisation::commandes {
 
 void EmetteurAvancement::emettre(const Avancement& avancement) {
-  recepteur_.emettre(EVENEMENT_AVANCEMENT, json::ecrire_json(avancement));
+  recepteur_.emettre(EVENEMENT_AVANCEMENT, ecrire_json(avancement));
 }
 
 void EmetteurAvancement::ouvrir_etape(std::string_view libelle, std::size_t nombre) {

@@ -60,7 +60,7 @@ class EmetteurAvancement final : public RapportAvancement {
 
 }  // namespace pseudonymisation::commandes
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<commandes::Avancement> {
@@ -73,4 +73,4 @@ struct EnregistrementJson<commandes::Avancement> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -1,6 +1,6 @@
 #include "commandes/etat_hote.hpp"
 
-#include "correspondance/phrase.hpp"
+#include "chiffrement/phrase_de_passe.hpp"
 #include "paquet/dossier_copies.hpp"
 #include "paquet/fichiers_du_paquet.hpp"
 
@@ -33,7 +33,7 @@ VueEtat vue_etat(const EtatHote& etat) {
   vue.ecran = etat.table_attestee ? "residus" : etat.facade ? "relecture" : "corpus";
   vue.attestee = etat.table_attestee.has_value();
   if (etat.chemin_source) vue.chemin_source = etat.chemin_source->string();
-  vue.phrase_prete = etat.phrase && !correspondance::phrase_vide(*etat.phrase);
+  vue.phrase_prete = etat.phrase && !phrase_vide(*etat.phrase);
   if (etat.chemin_table_paquet) vue.indice = paquet::lire_indice(*etat.chemin_table_paquet);
   vue.chemin_copies = chemin_copies_vue(etat);
   return vue;

@@ -120,7 +120,7 @@ struct Limites {
 
 }  // namespace pseudonymisation::commandes
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<commandes::VueEtat> {
@@ -263,4 +263,4 @@ struct EnregistrementJson<commandes::Limites> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -45,7 +45,7 @@ std::vector<PaireRetour> paires_de_retour_du_depot(const Depot& depot, const Tab
 
 }  // namespace pseudonymisation::depot
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct UpletJson<depot::PaireRetour> {
@@ -53,4 +53,4 @@ struct UpletJson<depot::PaireRetour> {
   static constexpr auto membres = std::tuple{&P::substitut, &P::forme_reelle, &P::code};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -53,7 +53,7 @@ struct PropositionInventaire {
 
 }  // namespace pseudonymisation::inventaire
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<inventaire::SaisieEntree> {
@@ -106,4 +106,4 @@ struct EnregistrementJson<inventaire::PropositionInventaire> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -39,7 +39,7 @@ struct DetectionAssistants {
 
 }  // namespace pseudonymisation::reglages
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<reglages::JugeLocal> {
@@ -74,4 +74,4 @@ struct EnregistrementJson<reglages::DetectionAssistants> {
   static constexpr auto champs = std::tuple{requis("lmstudio", &D::lmstudio), requis("ollama", &D::ollama)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

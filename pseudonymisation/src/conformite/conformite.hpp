@@ -8,14 +8,10 @@
 #include "erreur/erreur.hpp"
 #include "modele/arbitre.hpp"
 
-namespace pseudonymisation::conformite {
+namespace pseudonymisation {
 
 // `role` is "mentions" or "constats". The judge's destination is asked once
 // and the decision is made on that one answer.
 Resultat<void> verifier_prerequis_envoi(std::string_view role, ArbitreContextuel& juge);
 
-}  // namespace pseudonymisation::conformite
-
-namespace pseudonymisation {
-using conformite::verifier_prerequis_envoi;
 }  // namespace pseudonymisation

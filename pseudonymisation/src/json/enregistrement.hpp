@@ -24,7 +24,7 @@
 
 #include "json/lecture.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 enum class Presence : std::uint8_t {
   Requise,      // must be given, as a key or at its position in the array form
@@ -211,4 +211,4 @@ struct TraitJson<T> {
   }
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

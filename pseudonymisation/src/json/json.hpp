@@ -13,7 +13,7 @@
 #include "json/valeur.hpp"
 #include "json/variante.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // Whether a refusal may quote the value it refused. What the interface sends
 // is read SansValeurs: it may carry a pass phrase or a real name.
@@ -47,4 +47,4 @@ std::string ecrire_json(const T& valeur, Forme forme = Forme::Compacte) {
   return e.prendre();
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -22,7 +22,7 @@
 #include "json/ecrivain.hpp"
 #include "json/valeur.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // The place of a value in the document being read: a chain of keys and indices.
 // `taire_valeurs`, set at the root and inherited, keeps the values read out of
@@ -270,4 +270,4 @@ inline constexpr bool est_optionnel = false;
 template <class T>
 inline constexpr bool est_optionnel<std::optional<T>> = true;
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

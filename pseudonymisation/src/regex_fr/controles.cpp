@@ -1,22 +1,8 @@
 #include "regex_fr/controles.hpp"
 
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation {
-
-namespace {
-
-constexpr bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
-
-std::string chiffres_ascii(std::string_view texte) {
-  std::string chiffres;
-  for (const char c : texte) {
-    if (est_chiffre(c)) chiffres.push_back(c);
-  }
-  return chiffres;
-}
-
-}  // namespace
 
 std::uint32_t cle_iban_mod97(std::string_view iban) {
   std::string tourne(iban);

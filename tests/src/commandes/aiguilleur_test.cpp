@@ -348,7 +348,7 @@ TEST_F(Aiguillage, PendantUneCourseLesSondesRepondentEtLesPreparationsSuiventLOr
   EXPECT_EQ(texte_de(source.attendre()), R"("/nouveau")");
   auto proposition = inventaire.attendre();
   ASSERT_TRUE(proposition && *proposition) << texte_de(proposition);
-  EXPECT_EQ(json::lire_json<PropositionInventaire>(**proposition).value().rapport, "/nouveau");
+  EXPECT_EQ(lire_json<PropositionInventaire>(**proposition).value().rapport, "/nouveau");
 }
 
 TEST_F(Aiguillage, UnArretDemandePendantANArretePasBEtAtteintA) {
@@ -378,7 +378,7 @@ TEST_F(Aiguillage, UnArretDemandePendantANArretePasBEtAtteintA) {
   };
   auto message = [](Appel& appel) {
     auto issue = appel.attendre();
-    return issue && *issue ? json::lire_json<BilanCopies>(**issue).value().message : std::nullopt;
+    return issue && *issue ? lire_json<BilanCopies>(**issue).value().message : std::nullopt;
   };
 
   // A request made while nothing runs is not the next run's.

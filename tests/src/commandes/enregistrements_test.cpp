@@ -15,36 +15,36 @@ using inventaire::SaisieEntree;
 
 template <class T>
 std::string refus(std::string_view texte) {
-  auto lu = json::lire_json<T>(texte, json::Citation::SansValeurs);
+  auto lu = lire_json<T>(texte, Citation::SansValeurs);
   EXPECT_FALSE(lu) << texte;
   return lu ? "(lu)" : lu.error().message;
 }
 
 TEST(ArgumentsDeCommande, LecturesAdmisesEtValeursParDefaut) {
   const SaisieEntree attendue{"P1", "personne", "f", {"Léa Dupont"}, {}};
-  EXPECT_EQ(json::lire_json<SaisieEntree>(R"({"code":"P1","categorie":"personne","genre":"f",)"
+  EXPECT_EQ(lire_json<SaisieEntree>(R"({"code":"P1","categorie":"personne","genre":"f",)"
                                           R"("formes":["Léa Dupont"],"vu":{"x":[1]}})")
                 .value(),
             attendue);
-  EXPECT_EQ(json::lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"]])").value(), attendue);
-  EXPECT_EQ(json::lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"],["L. D."]])")
+  EXPECT_EQ(lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"]])").value(), attendue);
+  EXPECT_EQ(lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"],["L. D."]])")
                 .value()
                 .formes_douteuses,
             std::vector<std::string>{"L. D."});
 
   const VerdictSaisi sans_motif{0, "bruit", std::nullopt};
-  EXPECT_EQ(json::lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit"})").value(), sans_motif);
-  EXPECT_EQ(json::lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit","motif":null})").value(),
+  EXPECT_EQ(lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit"})").value(), sans_motif);
+  EXPECT_EQ(lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit","motif":null})").value(),
             sans_motif);
-  EXPECT_EQ(json::lire_json<VerdictSaisi>(R"([0,"bruit",null])").value(), sans_motif);
+  EXPECT_EQ(lire_json<VerdictSaisi>(R"([0,"bruit",null])").value(), sans_motif);
   EXPECT_EQ(
-      json::lire_json<VerdictSaisi>(R"({"espece":"fuite-assumee","index":18446744073709551615,"motif":"m"})")
+      lire_json<VerdictSaisi>(R"({"espece":"fuite-assumee","index":18446744073709551615,"motif":"m"})")
           .value(),
       (VerdictSaisi{18446744073709551615u, "fuite-assumee", "m"}));
 
-  EXPECT_EQ(json::lire_json<DecisionHoteSaisie>(R"({"garder":true,"hote":"www.exemple.fr"})").value(),
+  EXPECT_EQ(lire_json<DecisionHoteSaisie>(R"({"garder":true,"hote":"www.exemple.fr"})").value(),
             (DecisionHoteSaisie{"www.exemple.fr", true}));
-  EXPECT_EQ(json::lire_json<DecisionHoteSaisie>(R"(["exemple.fr",false])").value(),
+  EXPECT_EQ(lire_json<DecisionHoteSaisie>(R"(["exemple.fr",false])").value(),
             (DecisionHoteSaisie{"exemple.fr", false}));
 }
 
@@ -85,14 +85,14 @@ TEST(ArgumentsDeCommande, RefusQuiNommentLeChampSansCiterLaValeur) {
 
 TEST(ReponsesDeCommande, VidesEllesGardentToutesLeursCles) {
   EXPECT_EQ(
-      json::ecrire_json(BilanCopies{}),
+      ecrire_json(BilanCopies{}),
       R"({"ecrits":[],"ignores":[],"hors_langue":[],"en_cours":null,"restants":0,"residus":[],"hotes":[],)"
       R"("message":null,"termine":false})");
-  EXPECT_EQ(json::ecrire_json(VueTable{.dossier = "dossier-local"}),
+  EXPECT_EQ(ecrire_json(VueTable{.dossier = "dossier-local"}),
             R"({"dossier":"dossier-local","entrees":[],"alertes_proches":[],"conflits":[],"attestee":false,)"
             R"("chemin_source":null,"phrase_prete":false,"indice":null,"chemin_copies":null})");
-  EXPECT_EQ(json::ecrire_json(BilanRestitution{}), R"({"fichiers":[],"ignores":[],"rendues":0})");
-  EXPECT_EQ(json::ecrire_json(Limites{}),
+  EXPECT_EQ(ecrire_json(BilanRestitution{}), R"({"fichiers":[],"ignores":[],"rendues":0})");
+  EXPECT_EQ(ecrire_json(Limites{}),
             R"({"f1":"","corpus":"","os":"","coffre":"","lecture":"","juge":"","responsable":"",)"
             R"("conservation":""})");
 }
@@ -121,7 +121,7 @@ TEST(ReponsesDeCommande, RempliesLesLignesSuiventLeurOrdreEtLeursNulls) {
   bilan.hotes = {{"exemple.fr", {"…voir exemple.fr", "exemple.fr…"}}};
   bilan.message = "Gardez ou remplacez chaque site.";
   EXPECT_EQ(
-      json::ecrire_json(bilan),
+      ecrire_json(bilan),
       R"({"ecrits":[{"source":"/d/a.pdf","destination":"/d/a_fichiers_pseudo/1.docx","fuite_assumee":true}],)"
       R"("ignores":["b.xyz"],"hors_langue":[],"en_cours":"/d/c.txt","restants":2,"residus":[)"
       R"({"index":0,"code":"P1+O2","type_constat":"sous-chaîne brute","surface":"Dupont",)"
@@ -145,14 +145,14 @@ TEST(ReponsesDeCommande, RempliesLesLignesSuiventLeurOrdreEtLeursNulls) {
       .indice = "chat",
       .chemin_copies = "/d/d_fichiers_pseudo"};
   EXPECT_EQ(
-      json::ecrire_json(vue),
+      ecrire_json(vue),
       R"({"dossier":"dossier-local","entrees":[{"code":"P1","categorie":"personne","genre":"feminin",)"
       R"("formes":["Léa Dupont","L. Dupont"],"substitut":"Inès Moreau"},{"code":"O1","categorie":"organisation",)"
       R"("genre":"inconnu","formes":["Acme"],"substitut":null}],"alertes_proches":[["P1","P2"]],)"
       R"("conflits":[["P1","P3"]],"attestee":true,"chemin_source":"/d","phrase_prete":true,"indice":"chat",)"
       R"("chemin_copies":"/d/d_fichiers_pseudo"})");
 
-  EXPECT_EQ(json::ecrire_json(BilanRestitution{{{"/d/1.docx", "/d/a_retabli.docx", 3}}, {"x.bin"}, 3}),
+  EXPECT_EQ(ecrire_json(BilanRestitution{{{"/d/1.docx", "/d/a_retabli.docx", 3}}, {"x.bin"}, 3}),
             R"({"fichiers":[{"source":"/d/1.docx","destination":"/d/a_retabli.docx","rendues":3}],)"
             R"("ignores":["x.bin"],"rendues":3})");
 }

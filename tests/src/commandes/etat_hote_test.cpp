@@ -24,7 +24,7 @@ void ecrire(const fs::path& chemin, std::string_view texte) {
 
 TEST(EtatHote, UnNouvelEtatDonneLaVueDuPremierDemarrage) {
   const EtatHote etat = etat_neuf(dossier_neuf("etat-neuf"));
-  EXPECT_EQ(json::ecrire_json(vue_etat(etat)),
+  EXPECT_EQ(ecrire_json(vue_etat(etat)),
             R"({"ecran":"corpus","attestee":false,"chemin_source":null,"phrase_prete":false,"indice":null,)"
             R"("chemin_copies":null})");
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(PropositionInventaire, EcriteCompacteAvecToutesSesClesDansLOrdre) {
   EXPECT_EQ(
-      json::ecrire_json(PropositionInventaire{}),
+      ecrire_json(PropositionInventaire{}),
       R"({"fichiers":0,"ignores":0,"hors_langue":[],"groupes":0,"identites":0,"ambigues":0,"basculees":0,)"
       R"("mots_communs":0,"ecartees_moisson":0,"echecs_appel":0,"coupes_budget":0,"table_vide":true,)"
       R"("rapport":"","entrees":[],"a_verifier":[]})");
@@ -31,7 +31,7 @@ TEST(PropositionInventaire, EcriteCompacteAvecToutesSesClesDansLOrdre) {
                                       {"O1", "organisation", "", {"Acme"}, {}}},
                           .a_verifier = {{{"Rivière", "Riviere"}, 12, "nom ou lieu ?", {"…la Rivière…"}}}};
   EXPECT_EQ(
-      json::ecrire_json(p),
+      ecrire_json(p),
       R"({"fichiers":3,"ignores":1,"hors_langue":["notes.txt"],"groupes":9,"identites":2,"ambigues":1,)"
       R"("basculees":4,"mots_communs":5,"ecartees_moisson":6,"echecs_appel":7,"coupes_budget":4294967295,)"
       R"("table_vide":false,"rapport":"# Inventaire\n\n2 identités","entrees":[)"
@@ -43,7 +43,7 @@ TEST(PropositionInventaire, EcriteCompacteAvecToutesSesClesDansLOrdre) {
 
 TEST(PropositionInventaire, UneLigneProposeeSeRelitTelleQuelle) {
   const SaisieEntree ligne{"P2", "personne", "m", {"Jean Martin", "J. Martin"}, {"Martin"}};
-  EXPECT_EQ(json::lire_json<SaisieEntree>(json::ecrire_json(ligne)).value(), ligne);
+  EXPECT_EQ(lire_json<SaisieEntree>(ecrire_json(ligne)).value(), ligne);
 }
 
 }  // namespace
