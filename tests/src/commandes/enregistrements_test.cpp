@@ -23,24 +23,21 @@ std::string refus(std::string_view texte) {
 TEST(ArgumentsDeCommande, LecturesAdmisesEtValeursParDefaut) {
   const SaisieEntree attendue{"P1", "personne", "f", {"Léa Dupont"}, {}};
   EXPECT_EQ(lire_json<SaisieEntree>(R"({"code":"P1","categorie":"personne","genre":"f",)"
-                                          R"("formes":["Léa Dupont"],"vu":{"x":[1]}})")
+                                    R"("formes":["Léa Dupont"],"vu":{"x":[1]}})")
                 .value(),
             attendue);
   EXPECT_EQ(lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"]])").value(), attendue);
-  EXPECT_EQ(lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"],["L. D."]])")
-                .value()
-                .formes_douteuses,
-            std::vector<std::string>{"L. D."});
+  EXPECT_EQ(
+      lire_json<SaisieEntree>(R"(["P1","personne","f",["Léa Dupont"],["L. D."]])").value().formes_douteuses,
+      std::vector<std::string>{"L. D."});
 
   const VerdictSaisi sans_motif{0, "bruit", std::nullopt};
   EXPECT_EQ(lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit"})").value(), sans_motif);
-  EXPECT_EQ(lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit","motif":null})").value(),
-            sans_motif);
+  EXPECT_EQ(lire_json<VerdictSaisi>(R"({"index":0,"espece":"bruit","motif":null})").value(), sans_motif);
   EXPECT_EQ(lire_json<VerdictSaisi>(R"([0,"bruit",null])").value(), sans_motif);
-  EXPECT_EQ(
-      lire_json<VerdictSaisi>(R"({"espece":"fuite-assumee","index":18446744073709551615,"motif":"m"})")
-          .value(),
-      (VerdictSaisi{18446744073709551615u, "fuite-assumee", "m"}));
+  EXPECT_EQ(lire_json<VerdictSaisi>(R"({"espece":"fuite-assumee","index":18446744073709551615,"motif":"m"})")
+                .value(),
+            (VerdictSaisi{18446744073709551615u, "fuite-assumee", "m"}));
 
   EXPECT_EQ(lire_json<DecisionHoteSaisie>(R"({"garder":true,"hote":"www.exemple.fr"})").value(),
             (DecisionHoteSaisie{"www.exemple.fr", true}));
