@@ -1,8 +1,10 @@
-// The real file system, except for the step a test makes fail. It also counts
-// every call, so that a test can check that a refusal touched nothing.
+// The real file system, except for the step a test makes fail, on every path
+// or only on those `seulement` accepts. It also counts every call, so that a
+// test can check that a refusal touched nothing.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,7 @@ class FichiersDefaillants : public ps::Fichiers {
   std::optional<std::string> echec_dossiers;
   std::optional<std::string> echec_suppression;
   std::optional<std::string> echec_repertoire_courant;
+  std::function<bool(const std::filesystem::path&)> seulement;
   std::size_t appels = 0;
 
   ps::ResultatSysteme<std::string> lire(const std::filesystem::path& c) override {
@@ -35,23 +38,23 @@ class FichiersDefaillants : public ps::Fichiers {
   }
   ps::ResultatSysteme<void> creer_dossiers(const std::filesystem::path& d) override {
     ++appels;
-    if (echec_dossiers) return tl::unexpected(ps::ErreurSysteme{*echec_dossiers});
+    if (echec_dossiers && vise(d)) return tl::unexpected(ps::ErreurSysteme{*echec_dossiers});
     return reel().creer_dossiers(d);
   }
   ps::ResultatSysteme<void> ecrire_durable(const std::filesystem::path& c, std::string_view o) override {
     ++appels;
-    if (echec_ecriture) return tl::unexpected(ps::ErreurSysteme{*echec_ecriture});
+    if (echec_ecriture && vise(c)) return tl::unexpected(ps::ErreurSysteme{*echec_ecriture});
     return reel().ecrire_durable(c, o);
   }
   ps::ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                      const std::filesystem::path& vers) override {
     ++appels;
-    if (echec_renommage) return tl::unexpected(ps::ErreurSysteme{*echec_renommage});
+    if (echec_renommage && vise(vers)) return tl::unexpected(ps::ErreurSysteme{*echec_renommage});
     return reel().renommer(de, vers);
   }
   ps::ResultatSysteme<void> supprimer(const std::filesystem::path& c) override {
     ++appels;
-    if (echec_suppression) return tl::unexpected(ps::ErreurSysteme{*echec_suppression});
+    if (echec_suppression && vise(c)) return tl::unexpected(ps::ErreurSysteme{*echec_suppression});
     return reel().supprimer(c);
   }
   ps::ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& d) override {
@@ -73,6 +76,7 @@ class FichiersDefaillants : public ps::Fichiers {
   }
 
  private:
+  bool vise(const std::filesystem::path& chemin) const { return !seulement || seulement(chemin); }
   static ps::Fichiers& reel() { return ps::fichiers_du_systeme(); }
 };
 
