@@ -24,8 +24,7 @@ namespace {
 
 constexpr std::string_view copies_deja_faites =
     "des copies ont déjà été écrites avec la table de ce dossier : une nouvelle liste leur donnerait "
-    "d’autres "
-    "faux noms. À l’étape 1, ouvrez-les avec la clé de restitution, ou Restituer.";
+    "d’autres faux noms. À l’étape 1, ouvrez-les avec la clé de restitution, ou Restituer.";
 
 // The key as the session keeps it: the trimmed phrase, in locked memory.
 Issue<coffre::PhraseSecrete> retenir_phrase(std::string_view phrase) {

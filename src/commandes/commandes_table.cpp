@@ -32,13 +32,10 @@ std::optional<Genre> genre_nomme(std::string_view texte) {
 }
 
 // The re-draw and the typed fake name share everything but their decision
-// and the sentence of a blank code.
-Issue<VueTable> decider_sur_la_liste(EtatHote& etat, const std::string& code, std::string_view sans_code,
-                                     DecisionRelecture (*decision)(std::string code,
-                                                                   const std::string& texte),
-                                     const std::string& texte, Fichiers& fichiers) {
-  const std::string code_rogne(rogner(code));
-  if (code_rogne.empty()) return tl::unexpected(std::string(sans_code));
+// and the sentence of a blank code. `code` is trimmed, as in the decision.
+Issue<VueTable> decider_sur_la_liste(EtatHote& etat, std::string_view code, std::string_view sans_code,
+                                     DecisionRelecture decision, Fichiers& fichiers) {
+  if (code.empty()) return tl::unexpected(std::string(sans_code));
   if (etat.table_attestee) {
     return tl::unexpected(
         std::string("les faux noms sont déjà confirmés. Nouveau traitement pour en proposer d'autres."));
@@ -46,7 +43,7 @@ Issue<VueTable> decider_sur_la_liste(EtatHote& etat, const std::string& code, st
   if (!etat.facade) return tl::unexpected(std::string("aucune liste à relire."));
   // The façade stays in the state throughout: a refusal leaves it as the
   // engine left it, and a failed write keeps the decision in memory.
-  if (auto decide = decider(*etat.facade, *etat.depot, decision(code_rogne, texte)); !decide) {
+  if (auto decide = decider(*etat.facade, *etat.depot, std::move(decision)); !decide) {
     return tl::unexpected(decide.error().message());
   }
   RapportMuet muet;
@@ -141,8 +138,7 @@ Issue<VueTable> pseudo_preparer(DonneesApplication& application, EtatHote& etat,
   if (depot::chemin_existant(*chemin, fichiers)) {
     return tl::unexpected(
         std::string("une liste est déjà dans l’app. Reprenez-la, ou Nouveau traitement pour une liste neuve. "
-                    "Les dossiers "
-                    "déjà sortis restent."));
+                    "Les dossiers déjà sortis restent."));
   }
   RapportMuet muet;
   auto facade = preparer_table(dossier_local, lignes, ModeTable::Realistes, *chemin, muet);
@@ -155,22 +151,18 @@ Issue<VueTable> pseudo_preparer(DonneesApplication& application, EtatHote& etat,
 }
 
 Issue<VueTable> pseudo_retirer(EtatHote& etat, const std::string& code, Fichiers& fichiers) {
-  return decider_sur_la_liste(
-      etat, code, "indiquez le code de l'entité à re-tirer.",
-      [](std::string c, const std::string&) -> DecisionRelecture { return decision::ReTirer{std::move(c)}; },
-      {}, fichiers);
+  const std::string rogne(rogner(code));
+  return decider_sur_la_liste(etat, rogne, "indiquez le code de l'entité à re-tirer.",
+                              decision::ReTirer{rogne}, fichiers);
 }
 
 Issue<VueTable> pseudo_imposer_substitut(EtatHote& etat, const std::string& code,
                                          const std::string& substitut, Fichiers& fichiers) {
   // The typed text goes to the engine as received: its checks are the
   // engine's, a blank one included.
-  return decider_sur_la_liste(
-      etat, code, "indiquez le code de l'entité.",
-      [](std::string c, const std::string& texte) -> DecisionRelecture {
-        return decision::ImposerSubstitut{std::move(c), texte};
-      },
-      substitut, fichiers);
+  const std::string rogne(rogner(code));
+  return decider_sur_la_liste(etat, rogne, "indiquez le code de l'entité.",
+                              decision::ImposerSubstitut{rogne, substitut}, fichiers);
 }
 
 Issue<std::optional<VueTable>> pseudo_reprendre(DonneesApplication& application, EtatHote& etat,

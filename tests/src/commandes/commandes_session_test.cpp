@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chiffrement/fichiers_chiffres.hpp"
+#include <functional>
+
 #include "depot/lien_session.hpp"
 #include "outils/processus_fils.hpp"
 #include "paquet/fichiers_du_paquet.hpp"
@@ -115,8 +116,7 @@ TEST_F(CommandesSession, UnPaquetDontLesCopiesSontEcritesNEstJamaisRemplace) {
   const auto avant = photographier(dossier);
   const std::string refus =
       "ERREUR des copies ont déjà été écrites avec la table de ce dossier : une nouvelle liste leur "
-      "donnerait "
-      "d’autres faux noms. À l’étape 1, ouvrez-les avec la clé de restitution, ou Restituer.";
+      "donnerait d’autres faux noms. À l’étape 1, ouvrez-les avec la clé de restitution, ou Restituer.";
   EXPECT_EQ(appeler("pseudo_attester", arguments_attester("nouvelle clé")), refus);
   // A key that does not open the list of copies cannot show it empty.
   EXPECT_EQ(appeler("pseudo_attester", arguments_attester("autre clé")), refus);
