@@ -61,7 +61,10 @@ void PhraseSecrete::effacer() {
 }
 
 void effacer_texte(std::string& texte) {
-  if (!texte.empty()) sodium_memzero(texte.data(), texte.size());
+  // Its whole capacity: a short text lives inside the string itself, where a
+  // move that took it away leaves its bytes behind.
+  texte.resize(texte.capacity());
+  sodium_memzero(texte.data(), texte.size());
   texte.clear();
 }
 

@@ -42,8 +42,8 @@ class PhraseSecrete {
   bool presente_ = false;
 };
 
-// Wipes the bytes of a string that carried a secret (an argument of a
-// command), then empties it.
+// Wipes every byte a string that carried a secret (an argument of a
+// command) holds, moved-from or not, then empties it.
 void effacer_texte(std::string& texte);
 
 // Wipes a string when the scope that received it ends, whichever way.

@@ -123,8 +123,8 @@ Issue<VueTable> pseudo_attester(DonneesApplication& application, EtatHote& etat,
   return vue_table(etat, std::move(lignes));
 }
 
-Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote& etat, std::string chemin,
-                                      std::string phrase, Fichiers& fichiers) {
+Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote& etat,
+                                      const std::string& chemin, std::string& phrase, Fichiers& fichiers) {
   const coffre::EffaceEnSortant efface_phrase(phrase);
   const std::string donne(rogner(chemin));
   if (donne.empty()) return tl::unexpected(std::string("désignez le fichier ou le dossier de l’étape 1."));
@@ -149,7 +149,7 @@ Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote&
   return vue_table(etat, std::move(lignes));
 }
 
-Issue<Nul> pseudo_poser_phrase(EtatHote& etat, std::string phrase, Fichiers& fichiers) {
+Issue<Nul> pseudo_poser_phrase(EtatHote& etat, std::string& phrase, Fichiers& fichiers) {
   const coffre::EffaceEnSortant efface_phrase(phrase);
   if (phrase_vide(phrase)) return tl::unexpected(std::string("indiquez la clé de restitution."));
   if (etat.chemin_table_paquet) {

@@ -4,7 +4,7 @@
 // and query the source and its package, and "Nouveau traitement".
 //
 // The key (pass phrase) is kept only in the host state's locked memory; the
-// copies of it that the interface's call carried are wiped when a body ends.
+// bodies wipe the strings they are handed it in (hence the references).
 // It is never written, logged or put into an answer or a sentence.
 //
 // The bodies that take the host state run with it held; pseudo_lire_indice
@@ -30,10 +30,10 @@ Issue<VueTable> pseudo_attester(DonneesApplication& application, EtatHote& etat,
                                 std::string phrase, std::string confirmation,
                                 std::optional<std::string> indice, Fichiers& fichiers);
 // Makes the attested table of the package that serves `chemin` current.
-Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote& etat, std::string chemin,
-                                      std::string phrase, Fichiers& fichiers);
+Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote& etat,
+                                      const std::string& chemin, std::string& phrase, Fichiers& fichiers);
 // Holds the key, after checking it against the known package table.
-Issue<Nul> pseudo_poser_phrase(EtatHote& etat, std::string phrase, Fichiers& fichiers);
+Issue<Nul> pseudo_poser_phrase(EtatHote& etat, std::string& phrase, Fichiers& fichiers);
 // Records the source (a single file chosen inside a confirmed session does
 // not replace it) and answers the given path.
 Issue<std::string> pseudo_poser_source(DonneesApplication& application, EtatHote& etat,

@@ -26,14 +26,13 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
   };
   c.attester = [&fichiers](Contexte& contexte, EtatHote& etat, std::string chemin, std::string phrase,
                            std::string confirmation, std::optional<std::string> indice) {
-    return pseudo_attester(contexte.coquille, etat, std::move(chemin), std::move(phrase),
-                           std::move(confirmation), std::move(indice), fichiers);
+    return pseudo_attester(contexte.coquille, etat, chemin, phrase, confirmation, indice, fichiers);
   };
   c.poser_phrase = [&fichiers](Contexte&, EtatHote& etat, std::string phrase) {
-    return pseudo_poser_phrase(etat, std::move(phrase), fichiers);
+    return pseudo_poser_phrase(etat, phrase, fichiers);
   };
   c.charger_paquet = [&fichiers](Contexte& contexte, EtatHote& etat, std::string chemin, std::string phrase) {
-    return pseudo_charger_paquet(contexte.coquille, etat, std::move(chemin), std::move(phrase), fichiers);
+    return pseudo_charger_paquet(contexte.coquille, etat, chemin, phrase, fichiers);
   };
   c.lire_indice = [&fichiers](Contexte&, std::string chemin) { return pseudo_lire_indice(chemin, fichiers); };
   c.source_a_une_table = [&fichiers](Contexte&, std::string chemin) {

@@ -73,6 +73,12 @@ TEST(PhraseSecrete, LeTexteQuiPortaitLaCleEstMisAZero) {
     EXPECT_TRUE(texte.empty());
     EXPECT_TRUE(zeros(octets, taille)) << taille;
   }
+  // A short text moved away leaves its bytes inside the string it left.
+  std::string court = "clé";
+  const std::string ailleurs = std::move(court);
+  const char* reste = court.data();  // NOLINT(bugprone-use-after-move)
+  effacer_texte(court);
+  EXPECT_TRUE(zeros(reste, ailleurs.size()));
 }
 
 }  // namespace
