@@ -38,11 +38,13 @@ PhraseSecrete& PhraseSecrete::operator=(PhraseSecrete&& autre) noexcept {
   return *this;
 }
 
-tl::expected<void, std::string> PhraseSecrete::poser(std::string_view texte) {
+Resultat<void> PhraseSecrete::poser(std::string_view texte) {
   if (texte.size() > capacite_) {
     const std::size_t capacite = std::max(capacite_minimale, texte.size());
     auto region = allouer_memoire_secrete(capacite);
-    if (!region) return tl::unexpected(std::move(region.error()));
+    if (!region) {
+      return echec(VarianteErreur::Trousseau, "conservation de la clé de restitution : " + region.error());
+    }
     if (region_ != nullptr) liberer_memoire_secrete(region_);
     region_ = *region;
     capacite_ = capacite;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include <tl/expected.hpp>
+#include "erreur/erreur.hpp"
 
 namespace pseudonymisation::coffre {
 
@@ -26,8 +26,8 @@ class PhraseSecrete {
   PhraseSecrete& operator=(const PhraseSecrete&) = delete;
 
   // Keeps a copy of `texte`, the previous phrase wiped first. When no locked
-  // memory can be had, the previous phrase stays and the cause is answered.
-  tl::expected<void, std::string> poser(std::string_view texte);
+  // memory can be had, the previous phrase stays (Trousseau).
+  Resultat<void> poser(std::string_view texte);
   // Wipes the phrase; none is held afterwards.
   void effacer();
 

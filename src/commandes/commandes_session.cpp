@@ -29,9 +29,7 @@ constexpr std::string_view copies_deja_faites =
 // The key as the session keeps it: the trimmed phrase, in locked memory.
 Issue<coffre::PhraseSecrete> retenir_phrase(std::string_view phrase) {
   coffre::PhraseSecrete retenue;
-  if (auto posee = retenue.poser(rogner(phrase)); !posee) {
-    return tl::unexpected(fmt::format("conservation de la clé de restitution : {}", posee.error()));
-  }
+  if (auto posee = retenue.poser(rogner(phrase)); !posee) return tl::unexpected(posee.error().message());
   return retenue;
 }
 
@@ -209,7 +207,7 @@ Issue<Nul> pseudo_recommencer(DonneesApplication& application, EtatHote& etat, F
   auto chemin = chemin_table_session(application, fichiers);
   if (!chemin) return tl::unexpected(std::move(chemin.error()));
   if (auto efface = effacer_table_session(*chemin, fichiers); !efface) return tl::unexpected(efface.error());
-  if (auto vide = etat.depot->vider_depot(); !vide) return tl::unexpected(std::move(vide.error()));
+  if (auto vide = etat.depot->vider_depot(); !vide) return tl::unexpected(vide.error().texte());
   etat.facade.reset();
   etat.table_attestee.reset();
   etat.chemin_source.reset();

@@ -19,7 +19,7 @@ Resultat<void> verifier_prerequis_envoi(std::string_view role, ArbitreContextuel
   return echec(
       VarianteErreur::EnvoiBloque,
       "aucun prérequis de conformité installé par l'hôte — aucune donnée réelle ne sort de la zone locale "
-      "tant que l'hôte n'a pas appelé `installer_prerequis_envoi`");
+      "tant que l'hôte n'a pas appelé `conformite::installer_prerequis_envoi`");
 }
 
 }  // namespace pseudonymisation

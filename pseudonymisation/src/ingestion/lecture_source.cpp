@@ -43,7 +43,7 @@ bool a_un_alphanumerique(std::string_view texte) {
 
 }  // namespace
 
-Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets) {
+Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
   if (octets.size() > taille_source_max) return trop_volumineuse(octets.size());
   const LecteurDeFormat* lecteur = lecteur_du_format(format);
   if (lecteur == nullptr) {
@@ -78,10 +78,6 @@ Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view o
   return document;
 }
 
-Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
-  return ingerer_octets(format, octets);
-}
-
 Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
   const std::string extension = extension_de(chemin);
   const FormatSource format = format_depuis_extension(extension);
@@ -97,7 +93,7 @@ Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
     return echec(VarianteErreur::LectureSource,
                  fmt::format("{} : {}", chemin.string(), octets.error().cause));
   }
-  return ingerer_octets(format, *octets);
+  return extraire_texte(*octets, format);
 }
 
 }  // namespace pseudonymisation

@@ -30,7 +30,7 @@ TEST(VerifierPrerequisEnvoi, SeulLePosteLocalPasse) {
   EXPECT_EQ(
       d.error().message(),
       "envoi bloqué : aucun prérequis de conformité installé par l'hôte — aucune donnée réelle ne sort de la "
-      "zone locale tant que l'hôte n'a pas appelé `installer_prerequis_envoi`");
+      "zone locale tant que l'hôte n'a pas appelé `conformite::installer_prerequis_envoi`");
   EXPECT_EQ(distant.destinations_demandees, 1);
 }
 
