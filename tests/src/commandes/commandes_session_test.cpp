@@ -81,6 +81,20 @@ TEST_F(CommandesSession, AttesterRefuseDansSonOrdreSansRienChanger) {
   EXPECT_EQ(etat().ecran, "relecture");
 }
 
+TEST_F(CommandesSession, UnLienQuiNePeutSEcrireEstReponduLaSessionRestantConfirmee) {
+  vue("pseudo_preparer", liste_exemple);
+  fichiers.echec_renommage = "disque plein";
+  fichiers.seulement = [](const fs::path& p) { return p.filename() == "session_lien.json"; };
+  const std::string refus = "ERREUR pose du lien de session : disque plein";
+  EXPECT_EQ(appeler("pseudo_attester", arguments_attester("clé")), refus);
+  EXPECT_EQ(etat().ecran, "residus");
+  EXPECT_TRUE(etat().phrase_prete);
+  EXPECT_EQ(appeler("pseudo_charger_paquet", R"({"chemin":)" + json(source.string()) + R"(,"phrase":"clé"})"),
+            refus);
+  EXPECT_EQ(etat().chemin_source, source.string());
+  EXPECT_FALSE(fs::exists(lien()));
+}
+
 TEST_F(CommandesSession, UnPaquetQueLaSessionNAPasEnregistreNEstJamaisRemplace) {
   TableCorrespondance autre;
   autre.dossier = "dossier-local";
