@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plateforme/fichiers.hpp"
 
@@ -23,6 +24,7 @@ class FichiersDefaillants : public ps::Fichiers {
   std::optional<std::string> echec_synchronisation;
   std::optional<std::string> echec_suppression;
   std::optional<std::string> echec_repertoire_courant;
+  std::optional<std::string> echec_listage;
   std::function<bool(const std::filesystem::path&)> seulement;
   std::size_t appels = 0;
 
@@ -77,6 +79,12 @@ class FichiersDefaillants : public ps::Fichiers {
     ++appels;
     if (echec_repertoire_courant) return echec(*echec_repertoire_courant);
     return reel().repertoire_courant();
+  }
+  ps::ResultatSysteme<std::vector<ps::EntreeDossier>> lister_dossier(
+      const std::filesystem::path& d) override {
+    ++appels;
+    if (echec_listage && vise(d)) return echec(*echec_listage);
+    return reel().lister_dossier(d);
   }
 
  private:

@@ -28,6 +28,8 @@ bool est_marque(char32_t c) { return (masque(c) & U_GC_M_MASK) != 0; }
 
 bool est_majuscule(char32_t c) { return u_hasBinaryProperty(icu(c), UCHAR_UPPERCASE) != 0; }
 
+bool est_minuscule(char32_t c) { return u_hasBinaryProperty(icu(c), UCHAR_LOWERCASE) != 0; }
+
 bool est_lettre(char32_t c) { return (masque(c) & U_GC_L_MASK) != 0; }
 
 std::u32string minuscules(char32_t c) {

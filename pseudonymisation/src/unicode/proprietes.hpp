@@ -12,6 +12,7 @@ bool est_chiffre_decimal(char32_t c);  // general category Nd
 bool est_espace_blanc(char32_t c);     // property White_Space
 bool est_marque(char32_t c);           // general category Mn, Mc or Me
 bool est_majuscule(char32_t c);        // property Uppercase
+bool est_minuscule(char32_t c);        // property Lowercase
 bool est_lettre(char32_t c);           // general category L*
 
 // Full lower-case mapping of one code point, without context (may give several).
