@@ -32,6 +32,7 @@
 #include "commandes/arguments.hpp"
 #include "commandes/arret.hpp"
 #include "commandes/avancement.hpp"
+#include "commandes/commandes_assistant.hpp"
 #include "commandes/coquille.hpp"
 #include "commandes/etat_hote.hpp"
 #include "commandes/reponses.hpp"
