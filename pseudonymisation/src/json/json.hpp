@@ -9,6 +9,7 @@
 #include "json/enregistrement.hpp"
 #include "json/enumeration.hpp"
 #include "json/lecture.hpp"
+#include "json/uplet.hpp"
 #include "json/valeur.hpp"
 #include "json/variante.hpp"
 

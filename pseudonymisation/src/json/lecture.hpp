@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -54,6 +55,22 @@ struct TraitJson<std::string> {
     return {};
   }
   static void ecrire(const std::string& s, EcrivainJson& e) { e.chaine(s); }
+};
+
+// A path as its text, UTF-8. Bytes that are not UTF-8 would make the file
+// unreadable: a writer that may meet them checks its paths first.
+template <>
+struct TraitJson<std::filesystem::path> {
+  static Lecture lire(const ValeurJson& v, std::filesystem::path& sortie, const Chemin& ou) {
+    if (!v.est(ValeurJson::Type::Chaine)) return type_invalide(ou, v, "path string");
+    const std::string& texte = v.texte();
+    sortie = std::filesystem::path(std::u8string(texte.begin(), texte.end()));
+    return {};
+  }
+  static void ecrire(const std::filesystem::path& chemin, EcrivainJson& e) {
+    const std::u8string texte = chemin.u8string();
+    e.chaine(std::string_view(reinterpret_cast<const char*>(texte.data()), texte.size()));
+  }
 };
 
 template <>

@@ -13,4 +13,34 @@ ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& doss
   return {};
 }
 
+ResultatSysteme<NatureChemin> Fichiers::nature(const std::filesystem::path& chemin) {
+  std::error_code erreur;
+  const auto etat = std::filesystem::status(chemin, erreur);
+  if (etat.type() == std::filesystem::file_type::not_found) return NatureChemin::Absent;
+  if (erreur) {
+    return tl::unexpected(ErreurSysteme{"description de " + chemin.string() + " : " + erreur.message()});
+  }
+  switch (etat.type()) {
+    case std::filesystem::file_type::regular: return NatureChemin::Fichier;
+    case std::filesystem::file_type::directory: return NatureChemin::Dossier;
+    default: return NatureChemin::Autre;
+  }
+}
+
+ResultatSysteme<std::filesystem::path> Fichiers::canonique(const std::filesystem::path& chemin) {
+  std::error_code erreur;
+  auto forme = std::filesystem::canonical(chemin, erreur);
+  if (erreur) {
+    return tl::unexpected(ErreurSysteme{"forme canonique de " + chemin.string() + " : " + erreur.message()});
+  }
+  return forme;
+}
+
+ResultatSysteme<std::filesystem::path> Fichiers::repertoire_courant() {
+  std::error_code erreur;
+  auto dossier = std::filesystem::current_path(erreur);
+  if (erreur) return tl::unexpected(ErreurSysteme{erreur.message()});
+  return dossier;
+}
+
 }  // namespace pseudonymisation::plateforme

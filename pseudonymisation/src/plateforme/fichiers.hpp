@@ -7,6 +7,7 @@
 // different paths.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct ErreurSysteme {
 
 template <class T>
 using ResultatSysteme = tl::expected<T, ErreurSysteme>;
+
+enum class NatureChemin : std::uint8_t { Absent, Fichier, Dossier, Autre };
 
 class Fichiers {
  public:
@@ -46,6 +49,15 @@ class Fichiers {
   virtual ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) = 0;
   // Makes a rename inside `dossier` durable.
   virtual ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& dossier) = 0;
+
+  // What stands at `chemin`, links followed (a link to a folder is a folder,
+  // a dangling link is absent). The defaults below serve every platform
+  // through std::filesystem; fakes override them to provoke a failure.
+  virtual ResultatSysteme<NatureChemin> nature(const std::filesystem::path& chemin);
+  // The absolute form of an existing path, without links, "." or "..".
+  virtual ResultatSysteme<std::filesystem::path> canonique(const std::filesystem::path& chemin);
+  // The process's current folder, against which relative paths are resolved.
+  virtual ResultatSysteme<std::filesystem::path> repertoire_courant();
 };
 
 // The process's real file system.

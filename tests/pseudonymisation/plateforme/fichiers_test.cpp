@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "outils/fichiers_defaillants.hpp"
+#include "outils/processus_fils.hpp"
 #include "plateforme/alea.hpp"
+#include "plateforme/donnees_application.hpp"
 
 namespace pseudonymisation::plateforme {
 namespace {
@@ -65,6 +67,44 @@ TEST(RemplacerFichier, DossierInexistantEchoueALEcriture) {
   auto r = remplacer_fichier(f, "/nonexistent-dir/x", "/nonexistent-dir/x.tmp", "x");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().etape, EtapeRemplacement::Ecriture);
+}
+
+TEST(NatureChemin, LesLiensSontSuivis) {
+  const fs::path d = dossier_neuf("nature");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(f.ecrire_durable(d / "fichier", "x"));
+  fs::create_directory(d / "dossier");
+  fs::create_directory_symlink(d / "dossier", d / "lien-dossier");
+  fs::create_symlink(d / "absent", d / "lien-mort");
+  ASSERT_EQ(::mkfifo((d / "tube").c_str(), 0600), 0);
+  struct Cas {
+    const char* nom;
+    NatureChemin nature;
+  } const cas[] = {{"fichier", NatureChemin::Fichier},
+                   {"dossier", NatureChemin::Dossier},
+                   {"lien-dossier", NatureChemin::Dossier},
+                   {"lien-mort", NatureChemin::Absent},
+                   {"absent", NatureChemin::Absent},
+                   {"fichier/dessous", NatureChemin::Absent},
+                   {"tube", NatureChemin::Autre}};
+  for (const auto& [nom, nature] : cas) EXPECT_EQ(f.nature(d / nom), nature) << nom;
+  EXPECT_EQ(f.canonique(d / "lien-dossier" / ".." / "fichier"), fs::canonical(d / "fichier"));
+  EXPECT_FALSE(f.canonique(d / "lien-mort"));
+}
+
+TEST(DonneesApplication, DossierXdgPuisCeluiDuCompteAvecLIdentifiant) {
+  DANS_UN_PROCESSUS_FILS({
+    auto donnees = donnees_application_du_systeme("com.exemple.appli");
+    ::setenv("HOME", "/home/lea", 1);
+    ::setenv("XDG_DATA_HOME", "/donnees", 1);
+    outils_test::exiger(donnees->dossier_donnees() == fs::path("/donnees/com.exemple.appli"),
+                        "XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", "relatif", 1);
+    outils_test::exiger(donnees->dossier_donnees() == fs::path("/home/lea/.local/share/com.exemple.appli"),
+                        "HOME");
+    ::unsetenv("HOME");
+    outils_test::exiger(!donnees->dossier_donnees(), "sans HOME");
+  });
 }
 
 TEST(Alea, DeuxTiragesDifferent) { EXPECT_NE(alea_64(), alea_64()); }
