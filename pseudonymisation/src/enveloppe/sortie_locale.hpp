@@ -5,7 +5,8 @@
 // verifier before each copy and each restitution.
 //
 // The guard holds where it will write and what it must never write over; the
-// writers check again, on the file they open, that it is none of those.
+// writers check again, on the file they open, that it is none of those. A
+// guard keeps the file system it was verified with, which must outlive it.
 // No state of its own: the operations may be called from any thread.
 #pragma once
 
