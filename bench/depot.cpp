@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "depot/depot.hpp"
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "unicode/utf8.hpp"
 
 namespace {
@@ -39,11 +39,11 @@ DocumentEssai document_numero(std::size_t numero) {
   DocumentEssai d;
   d.texte = fmt::format("Document n° {}\n\n", numero);
   const std::size_t par_paragraphe = taille_document / paragraphes_par_document;
-  std::uint64_t debut = unicode::nombre_de_caracteres(d.texte);
+  std::uint64_t debut = nombre_de_caracteres(d.texte);
   for (std::size_t p = 0; p < paragraphes_par_document; ++p) {
     std::string paragraphe;
     while (paragraphe.size() + phrase.size() < par_paragraphe) paragraphe += phrase;
-    const std::uint64_t n = unicode::nombre_de_caracteres(paragraphe);
+    const std::uint64_t n = nombre_de_caracteres(paragraphe);
     d.segments.push_back({.ordre = p, .debut = debut, .fin = debut + n});
     d.texte += paragraphe;
     d.texte += "\n\n";
@@ -94,15 +94,14 @@ void BM_UneSauvegarde(benchmark::State& etat) {
       plein.documents.push_back({.id = id,
                                  .format = FormatSource::Docx,
                                  .empreinte_source = empreinte_hex(doc.texte),
-                                 .nb_caracteres = unicode::nombre_de_caracteres(doc.texte)});
+                                 .nb_caracteres = nombre_de_caracteres(doc.texte)});
       std::vector<SegmentSource> segments;
       segments_du_document(id, doc.segments, segments);
       plein.segments.emplace(id, std::move(segments));
       plein.textes.emplace(id, std::move(doc.texte));
     }
     fs::create_directories(dossier);
-    if (!plateforme::fichiers_du_systeme().ecrire_durable(dossier / "etat.json",
-                                                          depot::contenu_en_json(plein))) {
+    if (!fichiers_du_systeme().ecrire_durable(dossier / "etat.json", depot::contenu_en_json(plein))) {
       throw std::runtime_error("écriture du dépôt de départ");
     }
   }

@@ -15,7 +15,6 @@
 #include "gazetteer/mentions.hpp"
 #include "regex_fr/motifs.hpp"
 #include "remplacement/cibles.hpp"
-#include "remplacement/entrees_gazetteer.hpp"
 #include "remplacement/substitution.hpp"
 #include "scan/index_scan.hpp"
 #include "unicode/positions.hpp"
@@ -55,7 +54,7 @@ const Jeu& jeu() {
     jeu.texte = corpus_francais::texte_francais(1 << 20);
     std::uint64_t debut = 0;
     std::uint64_t position = 0;
-    unicode::pour_chaque_caractere(jeu.texte, [&](char32_t c, std::size_t, std::size_t) {
+    pour_chaque_caractere(jeu.texte, [&](char32_t c, std::size_t, std::size_t) {
       if (c == U'\n') {
         jeu.segments.emplace_back(debut, position);
         debut = position + 1;
@@ -91,7 +90,7 @@ BENCHMARK(BM_Substituer_1000Entrees_1Mio)->Unit(benchmark::kMillisecond);
 void BM_ScansDeLaSubstitution_1Mio(benchmark::State& etat) {
   const Jeu& j = jeu();
   const Gazetteer g = construire_gazetteer(entrees_gazetteer(j.table.entrees), {}, {});
-  const unicode::IndexPositions positions(j.texte);
+  const IndexPositions positions(j.texte);
   for (auto _ : etat) {
     std::size_t trouves = 0;
     for (const auto& [debut, fin] : j.segments) {
@@ -124,7 +123,7 @@ BENCHMARK(BM_PropreIndex_1000Entrees)->Unit(benchmark::kMillisecond);
 void BM_PropreCibles_1Mio(benchmark::State& etat) {
   const Jeu& j = jeu();
   const Gazetteer g = construire_gazetteer(entrees_gazetteer(j.table.entrees), {}, {});
-  const unicode::IndexPositions positions(j.texte);
+  const IndexPositions positions(j.texte);
   std::vector<Mention> mentions;
   std::vector<MotifTrouve> motifs;
   for (const auto& [debut, fin] : j.segments) {
@@ -142,7 +141,7 @@ void BM_PropreCibles_1Mio(benchmark::State& etat) {
   }
   etat.counters["mentions"] = static_cast<double>(mentions.size());
   for (auto _ : etat) {
-    const unicode::IndexPositions index_positions(j.texte);
+    const IndexPositions index_positions(j.texte);
     auto r = remplacer_cibles({j.texte, index_positions, j.segments, j.table, j.index}, mentions, motifs);
     if (!r) etat.SkipWithError(r.error().message().c_str());
     benchmark::DoNotOptimize(r);

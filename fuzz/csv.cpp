@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   if (const auto table = tables_csv(octets)) {
     const TexteTabulaire t = texte_tabulaire({*table});
-    const std::uint64_t longueur = unicode::nombre_de_caracteres(t.texte);
+    const std::uint64_t longueur = nombre_de_caracteres(t.texte);
     std::uint64_t fin_precedente = 0;
     for (const auto& segment : t.segments) {
       if (segment.debut >= segment.fin || segment.fin > longueur || segment.debut < fin_precedente)

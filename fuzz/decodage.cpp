@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
   auto texte = decoder_texte(octets);
   if (!texte) return 0;
-  if (!unicode::est_utf8_valide(*texte)) std::abort();
+  if (!est_utf8_valide(*texte)) std::abort();
   const std::string normal = normaliser_texte(*texte);
   if (normaliser_texte(normal) != normal) std::abort();
-  const std::size_t longueur = unicode::nombre_de_caracteres(normal);
+  const std::size_t longueur = nombre_de_caracteres(normal);
   std::uint64_t fin_precedente = 0;
   std::uint64_t ordre = 0;
   for (const DescripteurSegment& s : segmenter_texte(normal)) {

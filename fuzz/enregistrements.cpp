@@ -17,12 +17,12 @@ namespace {
 
 template <class T>
 void aller_retour(std::string_view texte) {
-  namespace json = pseudonymisation::json;
-  auto lu = json::lire_json<std::vector<T>>(texte);
+  using namespace pseudonymisation;
+  auto lu = lire_json<std::vector<T>>(texte);
   if (!lu) return;
-  const std::string ecrit = json::ecrire_json(*lu, json::Forme::Indentee);
-  auto relu = json::lire_json<std::vector<T>>(ecrit);
-  if (!relu || json::ecrire_json(*relu, json::Forme::Indentee) != ecrit) std::abort();
+  const std::string ecrit = ecrire_json(*lu, Forme::Indentee);
+  auto relu = lire_json<std::vector<T>>(ecrit);
+  if (!relu || ecrire_json(*relu, Forme::Indentee) != ecrit) std::abort();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ const Gazetteer& gazetteer() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (taille > 512) return 0;
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
-  if (!unicode::est_utf8_valide(texte)) return 0;
+  if (!est_utf8_valide(texte)) return 0;
 
   const std::string forme = normaliser_forme(texte);
   exiger(forme.empty() ||
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   for (const MotDuTexte& mot : mots_du_texte(texte)) {
     exiger(mot.debut < mot.fin && mot.debut >= fin_precedente && mot.fin_octet <= texte.size());
     const std::string_view extrait = texte.substr(mot.debut_octet, mot.fin_octet - mot.debut_octet);
-    exiger(unicode::nombre_de_caracteres(extrait) == mot.fin - mot.debut);
+    exiger(nombre_de_caracteres(extrait) == mot.fin - mot.debut);
     fin_precedente = mot.fin;
   }
 
@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
 
   const std::string_view a = texte.substr(0, taille / 2);
   const std::string_view b = texte.substr(taille / 2);
-  if (unicode::est_utf8_valide(a) && unicode::est_utf8_valide(b)) {
+  if (est_utf8_valide(a) && est_utf8_valide(b)) {
     const double s = jaro_winkler(a, b);
     exiger(s >= 0.0 && s <= 1.0);
     const std::uint64_t d = distance_levenshtein(a, b);
-    exiger(d <= std::max(unicode::nombre_de_caracteres(a), unicode::nombre_de_caracteres(b)));
+    exiger(d <= std::max(nombre_de_caracteres(a), nombre_de_caracteres(b)));
   }
 
   if (const auto reponse = chercher_forme(gazetteer(), texte)) {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     }
   }
 
-  const std::uint64_t caracteres = unicode::nombre_de_caracteres(texte);
+  const std::uint64_t caracteres = nombre_de_caracteres(texte);
   std::uint64_t fin_de_la_precedente = 0;
   for (const Mention& m : reperer_mentions(gazetteer(), texte)) {
     exiger(m.debut < m.fin && m.fin <= caracteres && m.debut >= fin_de_la_precedente);

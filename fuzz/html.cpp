@@ -11,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view entree(reinterpret_cast<const char*>(donnees), taille);
   const auto texte = pseudonymisation::texte_html(entree);
-  if (texte && pseudonymisation::unicode::est_utf8_valide(entree) &&
-      !pseudonymisation::unicode::est_utf8_valide(*texte)) {
+  if (texte && pseudonymisation::est_utf8_valide(entree) && !pseudonymisation::est_utf8_valide(*texte)) {
     std::abort();
   }
   return 0;

@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
-  if (auto valeur = pseudonymisation::json::analyser_json(texte)) {
-    const std::string compacte = pseudonymisation::json::ecrire_json(*valeur);
-    if (!pseudonymisation::json::analyser_json(compacte)) std::abort();
+  if (auto valeur = pseudonymisation::analyser_json(texte)) {
+    const std::string compacte = pseudonymisation::ecrire_json(*valeur);
+    if (!pseudonymisation::analyser_json(compacte)) std::abort();
   }
   if (auto table = pseudonymisation::table_depuis_json(texte)) {
     const auto relue = pseudonymisation::table_depuis_json(pseudonymisation::table_en_json(*table));

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
-  const std::uint64_t longueur = pseudonymisation::unicode::en_points(texte).size();
+  const std::uint64_t longueur = pseudonymisation::en_points(texte).size();
   const pseudonymisation::MotifsTrouves trouves = pseudonymisation::detecter_motifs(texte);
   std::uint64_t fin_precedente = 0;
   for (const auto& motif : trouves.motifs) {

@@ -17,13 +17,14 @@
 namespace {
 
 template <class T>
-void aller_retour(std::string_view texte, pseudonymisation::json::Forme forme) {
-  namespace json = pseudonymisation::json;
-  auto lu = json::lire_json<T>(texte);
+void aller_retour(std::string_view texte, pseudonymisation::Forme forme) {
+  using pseudonymisation::ecrire_json;
+  using pseudonymisation::lire_json;
+  auto lu = lire_json<T>(texte);
   if (!lu) return;
-  const std::string ecrit = json::ecrire_json(*lu, forme);
-  auto relu = json::lire_json<T>(ecrit);
-  if (!relu || *relu != *lu || json::ecrire_json(*relu, forme) != ecrit) std::abort();
+  const std::string ecrit = ecrire_json(*lu, forme);
+  auto relu = lire_json<T>(ecrit);
+  if (!relu || *relu != *lu || ecrire_json(*relu, forme) != ecrit) std::abort();
 }
 
 }  // namespace

@@ -29,11 +29,10 @@ bool interdit_en_xml(char32_t c) {
 
 void verifier_xml(std::string_view texte) {
   const std::string echappe = echapper_xml(texte);
-  exiger(unicode::est_utf8_valide(echappe));
+  exiger(est_utf8_valide(echappe));
   exiger(echappe.find('<') == std::string::npos && echappe.find('>') == std::string::npos &&
          echappe.find('"') == std::string::npos);
-  unicode::pour_chaque_caractere(echappe,
-                                 [](char32_t c, std::size_t, std::size_t) { exiger(!interdit_en_xml(c)); });
+  pour_chaque_caractere(echappe, [](char32_t c, std::size_t, std::size_t) { exiger(!interdit_en_xml(c)); });
   for (std::size_t a = echappe.find('&'); a != std::string::npos; a = echappe.find('&', a + 1)) {
     const std::string_view reste = std::string_view(echappe).substr(a);
     exiger(reste.starts_with("&amp;") || reste.starts_with("&lt;") || reste.starts_with("&gt;") ||
@@ -57,7 +56,7 @@ void verifier_marquage(const std::string& texte, const std::vector<std::string>&
 
 void verifier_pdf(const std::string& texte) {
   for (const std::string& ligne : lignes_pdf(texte)) {
-    exiger(unicode::nombre_de_caracteres(ligne) <= largeur_ligne_pdf || ligne.find(' ') == std::string::npos);
+    exiger(nombre_de_caracteres(ligne) <= largeur_ligne_pdf || ligne.find(' ') == std::string::npos);
     for (const char c : echapper_pdf(ligne)) exiger(static_cast<unsigned char>(c) >= 0x20 && c < 0x7F);
   }
   const std::string pdf = rendre_pdf(texte);
@@ -70,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const std::string_view entree(reinterpret_cast<const char*>(donnees), taille);
   const std::size_t nul = entree.find('\0');
   // Engine texts are valid UTF-8: stray bytes become U+FFFD, as where text enters.
-  const std::string texte = unicode::en_utf8(unicode::en_points(entree.substr(0, nul)));
+  const std::string texte = en_utf8(en_points(entree.substr(0, nul)));
   std::vector<std::string> substituts;
   if (nul != std::string_view::npos) {
     std::string_view reste = entree.substr(nul + 1);
     while (!reste.empty()) {
       const std::size_t lf = reste.find('\n');
-      substituts.push_back(unicode::en_utf8(unicode::en_points(reste.substr(0, lf))));
+      substituts.push_back(en_utf8(en_points(reste.substr(0, lf))));
       reste = lf == std::string_view::npos ? std::string_view() : reste.substr(lf + 1);
     }
   }

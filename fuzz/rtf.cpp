@@ -14,7 +14,7 @@ namespace {
 void verifier(std::string_view entree) {
   const auto texte = pseudonymisation::texte_rtf(entree);
   if (!texte) return;
-  if (texte->size() > 3 * entree.size() || !pseudonymisation::unicode::est_utf8_valide(*texte)) std::abort();
+  if (texte->size() > 3 * entree.size() || !pseudonymisation::est_utf8_valide(*texte)) std::abort();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ const pseudonymisation::IndexScan& index_de_test() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
-  const std::uint64_t longueur = pseudonymisation::unicode::en_points(texte).size();
+  const std::uint64_t longueur = pseudonymisation::en_points(texte).size();
   pseudonymisation::DecisionsHotes decisions;
   decisions.gardes.insert("dupont.fr");
   for (const pseudonymisation::DecisionsHotes* d :

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ingestion/espaces_ooxml.hpp"
 #include "ingestion/lecteur_xml.hpp"
 #include "ingestion/texte_ooxml.hpp"
 #include "ingestion/texte_xml.hpp"
@@ -36,7 +35,7 @@ void lire_les_evenements(std::string_view entree) {
 
 void verifier(const Resultat<std::string>& texte, std::size_t taille) {
   if (!texte) return;
-  if (texte->size() > taille || !unicode::est_utf8_valide(*texte)) std::abort();
+  if (texte->size() > taille || !est_utf8_valide(*texte)) std::abort();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, checks the format, then builds and runs every
+# Installs what the build needs, checks the format and the modules' include
+# order (ARCHITECTURE.md), then builds and runs every
 # test twice: with GCC, and with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails), then runs each fuzz target briefly.
 set -euo pipefail
@@ -7,6 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/installer-dependances.sh
 bash scripts/verifier-format.sh
+bash scripts/verifier-dependances.sh
 
 coeurs=$(nproc)
 duree_fuzz=${PSEUDO_DUREE_FUZZ:-20}

@@ -6,18 +6,17 @@
 
 #include <string_view>
 
-#include "correspondance/fournisseur_de_cle.hpp"
+#include "chiffrement/fournisseur_de_cle.hpp"
 
-namespace coffre {
+namespace pseudonymisation::coffre {
 
-class CoffreLocal final : public pseudonymisation::correspondance::FournisseurDeCle {
+class CoffreLocal final : public FournisseurDeCle {
  public:
-  pseudonymisation::Resultat<pseudonymisation::correspondance::Cle> cle_du_dossier(
-      std::string_view dossier) const override;
+  Resultat<Cle> cle_du_dossier(std::string_view dossier) const override;
 };
 
 // Installs a CoffreLocal as the process's key provider; run once at start-up.
 // A later run does nothing; a refused installation stops the program.
 void installer_coffre();
 
-}  // namespace coffre
+}  // namespace pseudonymisation::coffre

@@ -8,10 +8,10 @@
 
 #include <tl/expected.hpp>
 
-namespace coffre {
+namespace pseudonymisation::coffre {
 
 // The region is zeroed when freed. The error is the cause, in French.
 tl::expected<std::uint8_t*, std::string> allouer_memoire_secrete(std::size_t taille);
 void liberer_memoire_secrete(std::uint8_t* region);
 
-}  // namespace coffre
+}  // namespace pseudonymisation::coffre

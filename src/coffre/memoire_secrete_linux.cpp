@@ -7,7 +7,7 @@
 
 #include "coffre/memoire_secrete.hpp"
 
-namespace coffre {
+namespace pseudonymisation::coffre {
 
 namespace {
 
@@ -41,4 +41,4 @@ tl::expected<std::uint8_t*, std::string> allouer_memoire_secrete(std::size_t tai
 
 void liberer_memoire_secrete(std::uint8_t* region) { sodium_free(region); }
 
-}  // namespace coffre
+}  // namespace pseudonymisation::coffre

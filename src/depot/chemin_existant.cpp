@@ -3,7 +3,7 @@
 namespace pseudonymisation::depot {
 
 std::optional<std::filesystem::path> chemin_existant(std::optional<std::filesystem::path> chemin,
-                                                     plateforme::Fichiers& fichiers) {
+                                                     Fichiers& fichiers) {
   if (!chemin) return std::nullopt;
   const auto present = fichiers.presence(*chemin);
   if (!present || !*present) return std::nullopt;

@@ -4,15 +4,12 @@
 
 namespace pseudonymisation::depot {
 
-std::string contenu_en_json(const Contenu& contenu) {
-  return json::ecrire_json(contenu, json::Forme::Indentee);
-}
+std::string contenu_en_json(const Contenu& contenu) { return ecrire_json(contenu, Forme::Indentee); }
 
-tl::expected<Contenu, std::string> lire_contenu(plateforme::Fichiers& fichiers,
-                                                const std::filesystem::path& chemin) {
+tl::expected<Contenu, std::string> lire_contenu(Fichiers& fichiers, const std::filesystem::path& chemin) {
   auto octets = fichiers.lire(chemin);
   if (!octets) return tl::unexpected(fmt::format("lecture du dépôt : {}", octets.error().cause));
-  auto contenu = json::lire_json<Contenu>(*octets);
+  auto contenu = lire_json<Contenu>(*octets);
   if (!contenu) return tl::unexpected(fmt::format("dépôt illisible : {}", contenu.error().message));
   return std::move(*contenu);
 }

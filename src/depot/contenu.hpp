@@ -31,12 +31,11 @@ struct Contenu {
 std::string contenu_en_json(const Contenu& contenu);
 
 // The whole file as one Contenu, or "lecture du dépôt : {}" / "dépôt illisible : {}".
-tl::expected<Contenu, std::string> lire_contenu(plateforme::Fichiers& fichiers,
-                                                const std::filesystem::path& chemin);
+tl::expected<Contenu, std::string> lire_contenu(Fichiers& fichiers, const std::filesystem::path& chemin);
 
 }  // namespace pseudonymisation::depot
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnregistrementJson<depot::Contenu> {
@@ -49,4 +48,4 @@ struct EnregistrementJson<depot::Contenu> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "modele/horodatage.hpp"
+
 namespace pseudonymisation::depot {
 
-Depot::Depot(std::filesystem::path chemin, Contenu contenu, plateforme::Fichiers& fichiers,
-             plateforme::Horloge& horloge)
+Depot::Depot(std::filesystem::path chemin, Contenu contenu, Fichiers& fichiers, Horloge& horloge)
     : chemin_(std::move(chemin)),
       temporaire_(std::filesystem::path(chemin_).replace_extension("json.tmp")),
       fichiers_(fichiers),
@@ -24,16 +25,16 @@ std::string Depot::maintenant() { return horodatage_rfc3339(horloge_.maintenant(
 // removed by remplacer_fichier).
 tl::expected<void, Depot::EchecSauvegarde> Depot::persister_contenu(const Contenu& contenu) {
   const std::string octets = contenu_en_json(contenu);
-  auto remplace = plateforme::remplacer_fichier(fichiers_, chemin_, temporaire_, octets);
+  auto remplace = remplacer_fichier(fichiers_, chemin_, temporaire_, octets);
   if (remplace) return {};
   const auto& echec_systeme = remplace.error();
   switch (echec_systeme.etape) {
-    case plateforme::EtapeRemplacement::Ecriture:
+    case EtapeRemplacement::Ecriture:
       return tl::unexpected(
           EchecSauvegarde{fmt::format("écriture du dépôt : {}", echec_systeme.erreur.cause)});
-    case plateforme::EtapeRemplacement::Pose:
+    case EtapeRemplacement::Pose:
       return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause)});
-    case plateforme::EtapeRemplacement::Synchronisation: break;
+    case EtapeRemplacement::Synchronisation: break;
   }
   return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause), true});
 }

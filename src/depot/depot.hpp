@@ -31,9 +31,9 @@ class Depot;
 // Opens the store in `dossier` (created with its parents): reads etat.json,
 // or adopts etat.json.tmp left by an interrupted save, or starts empty
 // without writing anything. The failure is one French sentence.
-tl::expected<std::unique_ptr<Depot>, std::string> ouvrir_depot(
-    const std::filesystem::path& dossier, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme(),
-    plateforme::Horloge& horloge = plateforme::horloge_du_systeme());
+tl::expected<std::unique_ptr<Depot>, std::string> ouvrir_depot(const std::filesystem::path& dossier,
+                                                               Fichiers& fichiers = fichiers_du_systeme(),
+                                                               Horloge& horloge = horloge_du_systeme());
 
 class Depot final : public Stockage {
  public:
@@ -52,7 +52,7 @@ class Depot final : public Stockage {
       std::string_view document_id, const SubstitutionAEnregistrer& substitution) override;
   Resultat<void> consigner_envoi(const EntreeEnvoi& entree) override;
   Resultat<DocumentEtSegments> ingerer_document(std::optional<std::string> chemin_original,
-                                                std::optional<json::ValeurJson> meta,
+                                                std::optional<ValeurJson> meta,
                                                 const DocumentAIngerer& document) override;
   Resultat<EntreeEnvoi> marquer_envoye(const BordereauEnvoi& bordereau) override;
   std::vector<Remplacement> lire_carte(std::string_view document_id) override;
@@ -73,10 +73,8 @@ class Depot final : public Stockage {
 
  private:
   friend tl::expected<std::unique_ptr<Depot>, std::string> ouvrir_depot(const std::filesystem::path&,
-                                                                        plateforme::Fichiers&,
-                                                                        plateforme::Horloge&);
-  Depot(std::filesystem::path chemin, Contenu contenu, plateforme::Fichiers& fichiers,
-        plateforme::Horloge& horloge);
+                                                                        Fichiers&, Horloge&);
+  Depot(std::filesystem::path chemin, Contenu contenu, Fichiers& fichiers, Horloge& horloge);
 
   // A failed save's sentence, and whether the new file is in place all the
   // same (its folder could not be synced after the rename): memory then
@@ -95,8 +93,8 @@ class Depot final : public Stockage {
 
   std::filesystem::path chemin_;
   std::filesystem::path temporaire_;
-  plateforme::Fichiers& fichiers_;
-  plateforme::Horloge& horloge_;
+  Fichiers& fichiers_;
+  Horloge& horloge_;
   mutable std::mutex mutex_;
   Contenu contenu_;
 };

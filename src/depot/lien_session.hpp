@@ -30,30 +30,26 @@ struct LienSession {
 // The application data folder, created with its missing parents:
 // "répertoire de données : {}" when it cannot be known, "création du
 // répertoire : {}" when it cannot be created.
-tl::expected<std::filesystem::path, std::string> dossier_donnees(
-    plateforme::DonneesApplication& application,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<std::filesystem::path, std::string> dossier_donnees(DonneesApplication& application,
+                                                                 Fichiers& fichiers = fichiers_du_systeme());
 
 // No link when session_lien.json is missing, unreadable or not a link: only
 // the data folder can make the reading fail.
 tl::expected<std::optional<LienSession>, std::string> lire_lien_session(
-    plateforme::DonneesApplication& application,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    DonneesApplication& application, Fichiers& fichiers = fichiers_du_systeme());
 
 // Replaces session_lien.json durably through session_lien.json.tmp; a failure
 // leaves the previous link whole.
-tl::expected<void, std::string> poser_lien_session(
-    plateforme::DonneesApplication& application, const LienSession& lien,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> poser_lien_session(DonneesApplication& application, const LienSession& lien,
+                                                   Fichiers& fichiers = fichiers_du_systeme());
 
 // Erasing a link that does not exist succeeds.
-tl::expected<void, std::string> effacer_lien_session(
-    plateforme::DonneesApplication& application,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> effacer_lien_session(DonneesApplication& application,
+                                                     Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::depot
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // Both keys always written, null when absent; a missing key reads as absent.
 template <>
@@ -66,4 +62,4 @@ struct EnregistrementJson<depot::LienSession> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -5,8 +5,7 @@
 namespace pseudonymisation::depot {
 
 tl::expected<std::unique_ptr<Depot>, std::string> ouvrir_depot(const std::filesystem::path& dossier,
-                                                               plateforme::Fichiers& fichiers,
-                                                               plateforme::Horloge& horloge) {
+                                                               Fichiers& fichiers, Horloge& horloge) {
   if (auto cree = fichiers.creer_dossiers(dossier); !cree) {
     return tl::unexpected(fmt::format("création du dépôt : {}", cree.error().cause));
   }

@@ -52,7 +52,7 @@ std::vector<PaireRetour> calculer_paires(
     for (const auto& remplacement : carte) dans_l_ordre.push_back(&remplacement);
     std::stable_sort(dans_l_ordre.begin(), dans_l_ordre.end(),
                      [](const Remplacement* a, const Remplacement* b) { return a->ordre < b->ordre; });
-    const unicode::IndexPositions positions(texte);
+    const IndexPositions positions(texte);
     for (const Remplacement* remplacement : dans_l_ordre) {
       if (remplacement->fin_source <= remplacement->debut_source) continue;
       const std::string_view forme = positions.extrait(remplacement->debut_source, remplacement->fin_source);

@@ -47,10 +47,10 @@ fs::path sans_fin_vide(const fs::path& chemin) {
   return resultat;
 }
 
-std::string en_texte(const fs::path& chemin) { return unicode::en_utf8(unicode::en_points(chemin.string())); }
+std::string en_texte(const fs::path& chemin) { return en_utf8(en_points(chemin.string())); }
 
-plateforme::NatureChemin nature_de(const fs::path& chemin, plateforme::Fichiers& fichiers) {
-  return fichiers.nature(chemin).value_or(plateforme::NatureChemin::Absent);
+NatureChemin nature_de(const fs::path& chemin, Fichiers& fichiers) {
+  return fichiers.nature(chemin).value_or(NatureChemin::Absent);
 }
 
 }  // namespace
@@ -60,23 +60,22 @@ std::string nom_affiche(const fs::path& chemin) {
   return en_texte(nom ? *nom : chemin);
 }
 
-std::string dossier_copies(const fs::path& source, plateforme::Fichiers& fichiers) {
+std::string dossier_copies(const fs::path& source, Fichiers& fichiers) {
   std::string base = "dossier";
   if (const auto nom = nom_de_fichier(source)) {
-    const bool dossier = nature_de(source, fichiers) == plateforme::NatureChemin::Dossier;
-    base = std::string(unicode::rogner(en_texte(!dossier && nom->has_extension() ? nom->stem() : *nom)));
+    const bool dossier = nature_de(source, fichiers) == NatureChemin::Dossier;
+    base = std::string(rogner(en_texte(!dossier && nom->has_extension() ? nom->stem() : *nom)));
     if (base.empty()) base = "dossier";
   }
   return base + "_fichiers_pseudo";
 }
 
-fs::path chemin_dossier_copies(const fs::path& source, plateforme::Fichiers& fichiers) {
+fs::path chemin_dossier_copies(const fs::path& source, Fichiers& fichiers) {
   const std::string nom = dossier_copies(source, fichiers);
   const auto nature = nature_de(source, fichiers);
   const auto nom_source = nom_de_fichier(source);
   const bool a_une_extension = nom_source && nom_source->has_extension();
-  if (nature == plateforme::NatureChemin::Fichier ||
-      (a_une_extension && nature != plateforme::NatureChemin::Dossier)) {
+  if (nature == NatureChemin::Fichier || (a_une_extension && nature != NatureChemin::Dossier)) {
     fs::path parent = sans_fin_vide(source).parent_path();
     if (parent.empty()) parent = ".";
     return parent / nom;
@@ -84,15 +83,14 @@ fs::path chemin_dossier_copies(const fs::path& source, plateforme::Fichiers& fic
   return source / nom;
 }
 
-bool meme_emplacement(const fs::path& a, const fs::path& b, plateforme::Fichiers& fichiers) {
+bool meme_emplacement(const fs::path& a, const fs::path& b, Fichiers& fichiers) {
   auto canonique_a = fichiers.canonique(a);
   auto canonique_b = fichiers.canonique(b);
   if (canonique_a && canonique_b) return *canonique_a == *canonique_b;
   return composants(a) == composants(b);
 }
 
-tl::expected<fs::path, std::string> trouver_table_du_paquet(const fs::path& chemin,
-                                                            plateforme::Fichiers& fichiers) {
+tl::expected<fs::path, std::string> trouver_table_du_paquet(const fs::path& chemin, Fichiers& fichiers) {
   fs::path absolu = chemin;
   if (!chemin.is_absolute()) {
     auto courant = fichiers.repertoire_courant();
@@ -101,16 +99,15 @@ tl::expected<fs::path, std::string> trouver_table_du_paquet(const fs::path& chem
     absolu = *courant / chemin;
   }
   const auto nature = nature_de(absolu, fichiers);
-  if (nature == plateforme::NatureChemin::Absent) {
+  if (nature == NatureChemin::Absent) {
     return tl::unexpected(fmt::format("chemin introuvable : {}", absolu.string()));
   }
-  const fs::path dossier =
-      nature == plateforme::NatureChemin::Dossier ? absolu : sans_fin_vide(absolu).parent_path();
+  const fs::path dossier = nature == NatureChemin::Dossier ? absolu : sans_fin_vide(absolu).parent_path();
   const fs::path candidats[] = {dossier / nom_table_du_paquet,
                                 chemin_dossier_copies(absolu, fichiers) / nom_table_du_paquet};
   std::vector<fs::path> retenus;
   for (const auto& candidat : candidats) {
-    if (nature_de(candidat, fichiers) != plateforme::NatureChemin::Fichier) continue;
+    if (nature_de(candidat, fichiers) != NatureChemin::Fichier) continue;
     bool deja_vu = false;
     for (const auto& retenu : retenus) deja_vu = deja_vu || meme_emplacement(retenu, candidat, fichiers);
     if (!deja_vu) retenus.push_back(candidat);
@@ -123,9 +120,9 @@ tl::expected<fs::path, std::string> trouver_table_du_paquet(const fs::path& chem
   return retenus.front();
 }
 
-tl::expected<std::optional<fs::path>, std::string> table_du_paquet_si_presente(
-    const fs::path& chemin, plateforme::Fichiers& fichiers) {
-  if (nature_de(chemin, fichiers) == plateforme::NatureChemin::Absent) return std::nullopt;
+tl::expected<std::optional<fs::path>, std::string> table_du_paquet_si_presente(const fs::path& chemin,
+                                                                               Fichiers& fichiers) {
+  if (nature_de(chemin, fichiers) == NatureChemin::Absent) return std::nullopt;
   auto table = trouver_table_du_paquet(chemin, fichiers);
   if (table) return std::optional<fs::path>(std::move(*table));
   if (table.error() == aucune_table) return std::nullopt;

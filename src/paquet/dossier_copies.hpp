@@ -30,19 +30,18 @@ std::string nom_affiche(const std::filesystem::path& chemin);
 
 // "<base>_fichiers_pseudo": the base is the file name of a folder or of a path
 // without extension, the stem otherwise, trimmed; "dossier" when nothing is left.
-std::string dossier_copies(const std::filesystem::path& source,
-                           plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+std::string dossier_copies(const std::filesystem::path& source, Fichiers& fichiers = fichiers_du_systeme());
 
 // Beside a file, or beside a path with an extension that is not a folder (a
 // file yet to come); inside a folder, or inside a path without extension that
 // is not a file.
-std::filesystem::path chemin_dossier_copies(
-    const std::filesystem::path& source, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+std::filesystem::path chemin_dossier_copies(const std::filesystem::path& source,
+                                            Fichiers& fichiers = fichiers_du_systeme());
 
 // Whether two paths designate one place: their canonical forms are equal, or,
 // when either cannot be made canonical, their components are.
 bool meme_emplacement(const std::filesystem::path& a, const std::filesystem::path& b,
-                      plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+                      Fichiers& fichiers = fichiers_du_systeme());
 
 // The table of the one package that serves `chemin` (a file: its own folder,
 // then its copies folder; a folder: itself, then its copies folder). Refusals:
@@ -50,11 +49,11 @@ bool meme_emplacement(const std::filesystem::path& a, const std::filesystem::pat
 // fichier dans le dossier des copies, puis réessayez." and "plusieurs dossiers
 // de copies se présentent — désignez celui des copies, pas un parent ambigu."
 tl::expected<std::filesystem::path, std::string> trouver_table_du_paquet(
-    const std::filesystem::path& chemin, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    const std::filesystem::path& chemin, Fichiers& fichiers = fichiers_du_systeme());
 
 // The lenient form for questions asked while the user types: a path that does
 // not exist, or that no package serves, gives nothing; other refusals stay.
 tl::expected<std::optional<std::filesystem::path>, std::string> table_du_paquet_si_presente(
-    const std::filesystem::path& chemin, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    const std::filesystem::path& chemin, Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::paquet

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/phrase.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
+#include "chiffrement/phrase_de_passe.hpp"
 #include "json/json.hpp"
 #include "modele/documents_json.hpp"
 #include "paquet/dossier_copies.hpp"
@@ -41,13 +41,11 @@ fs::path a_cote(const fs::path& chemin_table, std::string_view nom) {
 
 // The phrase as every operation uses it: refused when blank, else trimmed.
 tl::expected<std::string_view, std::string> cle_de_restitution(std::string_view phrase) {
-  if (correspondance::phrase_vide(phrase))
-    return tl::unexpected(std::string("indiquez la clé de restitution."));
-  return unicode::rogner(phrase);
+  if (phrase_vide(phrase)) return tl::unexpected(std::string("indiquez la clé de restitution."));
+  return rogner(phrase);
 }
 
-tl::expected<void, std::string> creer_dossier_des_copies(const fs::path& chemin_table,
-                                                         plateforme::Fichiers& fichiers) {
+tl::expected<void, std::string> creer_dossier_des_copies(const fs::path& chemin_table, Fichiers& fichiers) {
   const fs::path dossier = chemin_table.has_parent_path() ? chemin_table.parent_path() : fs::path(".");
   if (auto cree = fichiers.creer_dossiers(dossier); !cree) {
     return tl::unexpected(fmt::format("création du dossier des copies : {}", cree.error().cause));
@@ -57,17 +55,16 @@ tl::expected<void, std::string> creer_dossier_des_copies(const fs::path& chemin_
 
 template <class T>
 tl::expected<std::vector<T>, std::string> lire_liste(const Liste& liste, const fs::path& chemin_table,
-                                                     std::string_view phrase,
-                                                     plateforme::Fichiers& fichiers) {
+                                                     std::string_view phrase, Fichiers& fichiers) {
   auto cle = cle_de_restitution(phrase);
   if (!cle) return tl::unexpected(std::move(cle.error()));
   const fs::path chemin = a_cote(chemin_table, liste.fichier);
   // Only a file that is certainly absent reads as empty; one that cannot be
   // described goes to the reader, which says why it cannot be opened.
   if (auto present = fichiers.presence(chemin); present && !*present) return std::vector<T>{};
-  auto clair = correspondance::ouvrir_secret_a_phrase(chemin, *cle, fichiers);
+  auto clair = ouvrir_secret_a_phrase(chemin, *cle, fichiers);
   if (!clair) return tl::unexpected(clair.error().texte());
-  auto lu = json::lire_json<std::vector<T>>(*clair);
+  auto lu = lire_json<std::vector<T>>(*clair);
   if (!lu) return tl::unexpected(std::string(liste.illisible));
   return std::move(*lu);
 }
@@ -75,24 +72,23 @@ tl::expected<std::vector<T>, std::string> lire_liste(const Liste& liste, const f
 template <class T>
 tl::expected<void, std::string> ecrire_liste(const Liste& liste, const fs::path& chemin_table,
                                              const std::vector<T>& elements, std::string_view phrase,
-                                             plateforme::Fichiers& fichiers) {
+                                             Fichiers& fichiers) {
   auto cle = cle_de_restitution(phrase);
   if (!cle) return tl::unexpected(std::move(cle.error()));
   if (auto cree = creer_dossier_des_copies(chemin_table, fichiers); !cree) return cree;
-  const std::string clair = json::ecrire_json(elements);
+  const std::string clair = ecrire_json(elements);
   // The reader refuses bytes that are not UTF-8: such a list would lock every
   // later run out of its own package.
-  if (!unicode::est_utf8_valide(clair)) {
+  if (!est_utf8_valide(clair)) {
     return tl::unexpected(fmt::format("{} : texte qui n’est pas de l’UTF-8", liste.serialisation));
   }
-  auto pose =
-      correspondance::ecrire_secret_a_phrase(a_cote(chemin_table, liste.fichier), clair, *cle, fichiers);
+  auto pose = ecrire_secret_a_phrase(a_cote(chemin_table, liste.fichier), clair, *cle, fichiers);
   if (!pose) return tl::unexpected(pose.error().texte());
   return {};
 }
 
 // The folder that holds the copies folder, where the package's sources lie.
-fs::path dossier_des_sources(const fs::path& chemin_table, plateforme::Fichiers& fichiers) {
+fs::path dossier_des_sources(const fs::path& chemin_table, Fichiers& fichiers) {
   const fs::path copies = chemin_table.has_parent_path() ? chemin_table.parent_path() : fs::path(".");
   if (auto canonique = fichiers.canonique(copies)) return canonique->parent_path();
   const fs::path parent = copies.parent_path();
@@ -103,18 +99,17 @@ fs::path dossier_des_sources(const fs::path& chemin_table, plateforme::Fichiers&
 
 tl::expected<TableCorrespondance, std::string> ouvrir_table_du_paquet(const fs::path& chemin_table,
                                                                       std::string_view phrase,
-                                                                      plateforme::Fichiers& fichiers) {
+                                                                      Fichiers& fichiers) {
   auto cle = cle_de_restitution(phrase);
   if (!cle) return tl::unexpected(std::move(cle.error()));
-  auto table = correspondance::ouvrir_table_a_phrase(chemin_table, *cle, fichiers);
+  auto table = ouvrir_table_a_phrase(chemin_table, *cle, fichiers);
   if (!table) return tl::unexpected(table.error().texte());
   return std::move(*table);
 }
 
 tl::expected<void, std::string> ecrire_table_du_paquet(const fs::path& chemin_table,
                                                        const TableCorrespondance& table,
-                                                       std::string_view phrase,
-                                                       plateforme::Fichiers& fichiers) {
+                                                       std::string_view phrase, Fichiers& fichiers) {
   auto cle = cle_de_restitution(phrase);
   if (!cle) return tl::unexpected(std::move(cle.error()));
   // Opening each list proves the key: the lists are read again with the
@@ -129,7 +124,7 @@ tl::expected<void, std::string> ecrire_table_du_paquet(const fs::path& chemin_ta
         copies ? paires.error() : copies.error()));
   }
   if (auto cree = creer_dossier_des_copies(chemin_table, fichiers); !cree) return cree;
-  auto pose = correspondance::ecrire_table_a_phrase(chemin_table, table, *cle, fichiers);
+  auto pose = ecrire_table_a_phrase(chemin_table, table, *cle, fichiers);
   if (!pose) return tl::unexpected(pose.error().texte());
   return {};
 }
@@ -138,23 +133,23 @@ tl::expected<void, std::string> verifier_confirmation(std::string_view phrase,
                                                       std::string_view confirmation) {
   auto cle = cle_de_restitution(phrase);
   if (!cle) return tl::unexpected(std::move(cle.error()));
-  if (*cle != unicode::rogner(confirmation)) {
+  if (*cle != rogner(confirmation)) {
     return tl::unexpected(std::string("les deux saisies ne sont pas identiques. Retapez-les."));
   }
   return {};
 }
 
-std::optional<std::string> lire_indice(const fs::path& chemin_table, plateforme::Fichiers& fichiers) {
+std::optional<std::string> lire_indice(const fs::path& chemin_table, Fichiers& fichiers) {
   auto octets = fichiers.lire(a_cote(chemin_table, nom_indice));
-  if (!octets || !unicode::est_utf8_valide(*octets)) return std::nullopt;
-  const std::string_view indice = unicode::rogner(*octets);
+  if (!octets || !est_utf8_valide(*octets)) return std::nullopt;
+  const std::string_view indice = rogner(*octets);
   if (indice.empty()) return std::nullopt;
   return std::string(indice);
 }
 
 tl::expected<void, std::string> poser_indice(const fs::path& chemin_table, std::string_view indice,
-                                             plateforme::Fichiers& fichiers) {
-  const std::string_view texte = unicode::rogner(indice);
+                                             Fichiers& fichiers) {
+  const std::string_view texte = rogner(indice);
   const fs::path chemin = a_cote(chemin_table, nom_indice);
   if (texte.empty()) {
     if (auto efface = fichiers.supprimer(chemin); !efface) {
@@ -163,34 +158,31 @@ tl::expected<void, std::string> poser_indice(const fs::path& chemin_table, std::
     return {};
   }
   if (auto cree = creer_dossier_des_copies(chemin_table, fichiers); !cree) return cree;
-  auto pose =
-      plateforme::remplacer_fichier(fichiers, chemin, fs::path(chemin).replace_extension("txt.tmp"), texte);
+  auto pose = remplacer_fichier(fichiers, chemin, fs::path(chemin).replace_extension("txt.tmp"), texte);
   if (!pose) return tl::unexpected(fmt::format("écriture de l’indice : {}", pose.error().erreur.cause));
   return {};
 }
 
 tl::expected<std::vector<FichierNumerote>, std::string> lire_correspondance_copies(
-    const fs::path& chemin_table, std::string_view phrase, plateforme::Fichiers& fichiers) {
+    const fs::path& chemin_table, std::string_view phrase, Fichiers& fichiers) {
   return lire_liste<FichierNumerote>(liste_des_copies, chemin_table, phrase, fichiers);
 }
 
 tl::expected<void, std::string> ecrire_correspondance_copies(const fs::path& chemin_table,
                                                              const std::vector<FichierNumerote>& copies,
-                                                             std::string_view phrase,
-                                                             plateforme::Fichiers& fichiers) {
+                                                             std::string_view phrase, Fichiers& fichiers) {
   return ecrire_liste(liste_des_copies, chemin_table, copies, phrase, fichiers);
 }
 
 tl::expected<std::vector<PaireRetour>, std::string> lire_paires_de_retour(const fs::path& chemin_table,
                                                                           std::string_view phrase,
-                                                                          plateforme::Fichiers& fichiers) {
+                                                                          Fichiers& fichiers) {
   return lire_liste<PaireRetour>(liste_des_paires, chemin_table, phrase, fichiers);
 }
 
 tl::expected<void, std::string> ecrire_paires_de_retour(const fs::path& chemin_table,
                                                         const std::vector<PaireRetour>& paires,
-                                                        std::string_view phrase,
-                                                        plateforme::Fichiers& fichiers) {
+                                                        std::string_view phrase, Fichiers& fichiers) {
   return ecrire_liste(liste_des_paires, chemin_table, paires, phrase, fichiers);
 }
 
@@ -222,7 +214,7 @@ std::vector<PaireRetour> fusionner_paires(const std::vector<PaireRetour>& connue
 
 std::set<std::string> documents_du_paquet(const std::vector<DocumentIngere>& documents,
                                           const std::vector<FichierNumerote>& copies,
-                                          const fs::path& chemin_table, plateforme::Fichiers& fichiers) {
+                                          const fs::path& chemin_table, Fichiers& fichiers) {
   std::set<std::string_view> sources;
   for (const auto& copie : copies) sources.insert(copie.source);
   const fs::path dossier = dossier_des_sources(chemin_table, fichiers);
@@ -239,7 +231,7 @@ std::set<std::string> documents_du_paquet(const std::vector<DocumentIngere>& doc
 
 tl::expected<std::vector<PaireRetour>, std::string> paires_du_paquet_et_du_depot(
     const fs::path& chemin_table, std::string_view phrase, const depot::Depot& depot,
-    const TableCorrespondance& table, plateforme::Fichiers& fichiers) {
+    const TableCorrespondance& table, Fichiers& fichiers) {
   auto connues = lire_paires_de_retour(chemin_table, phrase, fichiers);
   if (!connues) return tl::unexpected(std::move(connues.error()));
   auto copies = lire_correspondance_copies(chemin_table, phrase, fichiers);
@@ -251,7 +243,7 @@ tl::expected<std::vector<PaireRetour>, std::string> paires_du_paquet_et_du_depot
 tl::expected<void, std::string> fusionner_paires_du_depot(const fs::path& chemin_table,
                                                           std::string_view phrase, const depot::Depot& depot,
                                                           const TableCorrespondance& table,
-                                                          plateforme::Fichiers& fichiers) {
+                                                          Fichiers& fichiers) {
   auto paires = paires_du_paquet_et_du_depot(chemin_table, phrase, depot, table, fichiers);
   if (!paires) return tl::unexpected(std::move(paires.error()));
   return ecrire_paires_de_retour(chemin_table, *paires, phrase, fichiers);

@@ -40,15 +40,16 @@ using depot::PaireRetour;
 // The table, opened with the phrase; the envelope's refusal text unchanged.
 tl::expected<TableCorrespondance, std::string> ouvrir_table_du_paquet(
     const std::filesystem::path& chemin_table, std::string_view phrase,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    Fichiers& fichiers = fichiers_du_systeme());
 
 // Writes the table under the phrase (a fresh salt each time), creating the
 // copies folder. While the package lists copies, a phrase that does not open
 // those lists is refused: the table under a new key would leave them under
 // the old one, unreadable to every later run and restitution.
-tl::expected<void, std::string> ecrire_table_du_paquet(
-    const std::filesystem::path& chemin_table, const TableCorrespondance& table, std::string_view phrase,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> ecrire_table_du_paquet(const std::filesystem::path& chemin_table,
+                                                       const TableCorrespondance& table,
+                                                       std::string_view phrase,
+                                                       Fichiers& fichiers = fichiers_du_systeme());
 
 // The phrase typed twice agrees once both are trimmed.
 tl::expected<void, std::string> verifier_confirmation(std::string_view phrase, std::string_view confirmation);
@@ -56,27 +57,29 @@ tl::expected<void, std::string> verifier_confirmation(std::string_view phrase, s
 // The trimmed hint, or nothing when the file is missing, unreadable, not
 // UTF-8 or blank. Never fails.
 std::optional<std::string> lire_indice(const std::filesystem::path& chemin_table,
-                                       plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+                                       Fichiers& fichiers = fichiers_du_systeme());
 
 // Writes the trimmed hint durably, or removes indice.txt for a blank one.
-tl::expected<void, std::string> poser_indice(
-    const std::filesystem::path& chemin_table, std::string_view indice,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> poser_indice(const std::filesystem::path& chemin_table,
+                                             std::string_view indice,
+                                             Fichiers& fichiers = fichiers_du_systeme());
 
 // The two encrypted lists. A missing file is an empty list; a file the phrase
 // does not open is an error, never an empty list.
 tl::expected<std::vector<FichierNumerote>, std::string> lire_correspondance_copies(
     const std::filesystem::path& chemin_table, std::string_view phrase,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
-tl::expected<void, std::string> ecrire_correspondance_copies(
-    const std::filesystem::path& chemin_table, const std::vector<FichierNumerote>& copies,
-    std::string_view phrase, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    Fichiers& fichiers = fichiers_du_systeme());
+tl::expected<void, std::string> ecrire_correspondance_copies(const std::filesystem::path& chemin_table,
+                                                             const std::vector<FichierNumerote>& copies,
+                                                             std::string_view phrase,
+                                                             Fichiers& fichiers = fichiers_du_systeme());
 tl::expected<std::vector<PaireRetour>, std::string> lire_paires_de_retour(
     const std::filesystem::path& chemin_table, std::string_view phrase,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
-tl::expected<void, std::string> ecrire_paires_de_retour(
-    const std::filesystem::path& chemin_table, const std::vector<PaireRetour>& paires,
-    std::string_view phrase, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    Fichiers& fichiers = fichiers_du_systeme());
+tl::expected<void, std::string> ecrire_paires_de_retour(const std::filesystem::path& chemin_table,
+                                                        const std::vector<PaireRetour>& paires,
+                                                        std::string_view phrase,
+                                                        Fichiers& fichiers = fichiers_du_systeme());
 
 // The number of the source (matched exactly), appended as the highest number
 // plus one (1 for an empty list) when the source is new. Numbers are never
@@ -96,17 +99,18 @@ std::vector<PaireRetour> fusionner_paires(const std::vector<PaireRetour>& connue
 std::set<std::string> documents_du_paquet(const std::vector<DocumentIngere>& documents,
                                           const std::vector<FichierNumerote>& copies,
                                           const std::filesystem::path& chemin_table,
-                                          plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+                                          Fichiers& fichiers = fichiers_du_systeme());
 
 // The pairs restitution uses: those of paires.chiffree, then those the store
 // gives for the documents of this package only.
 tl::expected<std::vector<PaireRetour>, std::string> paires_du_paquet_et_du_depot(
     const std::filesystem::path& chemin_table, std::string_view phrase, const depot::Depot& depot,
-    const TableCorrespondance& table, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+    const TableCorrespondance& table, Fichiers& fichiers = fichiers_du_systeme());
 
 // The same list, written back to paires.chiffree after a copy.
-tl::expected<void, std::string> fusionner_paires_du_depot(
-    const std::filesystem::path& chemin_table, std::string_view phrase, const depot::Depot& depot,
-    const TableCorrespondance& table, plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<void, std::string> fusionner_paires_du_depot(const std::filesystem::path& chemin_table,
+                                                          std::string_view phrase, const depot::Depot& depot,
+                                                          const TableCorrespondance& table,
+                                                          Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::paquet

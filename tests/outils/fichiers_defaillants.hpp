@@ -10,7 +10,7 @@
 
 namespace outils_test {
 
-namespace pp = pseudonymisation::plateforme;
+namespace pp = pseudonymisation;
 
 class FichiersDefaillants : public pp::Fichiers {
  public:

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "remplacement/substitution.hpp"
 #include "unicode/positions.hpp"
 
@@ -16,7 +16,7 @@ namespace outils_test {
 // the source's own.
 inline testing::AssertionResult remplacements_coherents(std::string_view source,
                                                         const pseudonymisation::TexteSubstitue& t) {
-  namespace u = pseudonymisation::unicode;
+  namespace u = pseudonymisation;
   const u::IndexPositions avant(source);
   const u::IndexPositions apres(t.texte);
   std::uint64_t fin_source = 0;

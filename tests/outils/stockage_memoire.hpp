@@ -67,7 +67,7 @@ class StockageMemoire : public Stockage {
     envois.push_back(entree);
     return {};
   }
-  Resultat<DocumentEtSegments> ingerer_document(std::optional<std::string>, std::optional<json::ValeurJson>,
+  Resultat<DocumentEtSegments> ingerer_document(std::optional<std::string>, std::optional<ValeurJson>,
                                                 const DocumentAIngerer&) override {
     return echec(VarianteErreur::DonneeInvalide, "ingestion absente du stockage de test");
   }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace pseudonymisation::conformite {
+namespace pseudonymisation {
 
 EmplacementPrerequis::~EmplacementPrerequis() { delete prerequis_.load(std::memory_order_acquire); }
 
@@ -54,4 +54,4 @@ Resultat<void> verifier_prerequis_envoi(std::string_view role, ArbitreContextuel
   return {};
 }
 
-}  // namespace pseudonymisation::conformite
+}  // namespace pseudonymisation

@@ -11,7 +11,7 @@
 #include "erreur/erreur.hpp"
 #include "modele/arbitre.hpp"
 
-namespace pseudonymisation::conformite {
+namespace pseudonymisation {
 
 // What an accepting prerequisite answers; the gate reads neither text.
 struct AttestationConformite {
@@ -50,8 +50,4 @@ Resultat<void> verifier_prerequis_envoi(std::string_view role, ArbitreContextuel
 Resultat<void> verifier_prerequis_envoi(std::string_view role, ArbitreContextuel& juge,
                                         const EmplacementPrerequis& emplacement);
 
-}  // namespace pseudonymisation::conformite
-
-namespace pseudonymisation {
-using conformite::verifier_prerequis_envoi;
 }  // namespace pseudonymisation

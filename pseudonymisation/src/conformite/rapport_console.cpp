@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pseudonymisation::conformite {
+namespace pseudonymisation {
 
 namespace {
 
@@ -29,4 +29,4 @@ void RapportConsole::avancer(std::uint64_t, std::optional<std::uint64_t>, std::s
 
 void RapportConsole::montrer_apercu(std::string_view texte, bool) { ecrire_ligne(std::string(texte)); }
 
-}  // namespace pseudonymisation::conformite
+}  // namespace pseudonymisation

@@ -9,7 +9,7 @@
 
 #include "modele/rapport.hpp"
 
-namespace pseudonymisation::conformite {
+namespace pseudonymisation {
 
 // Stateless. Each line goes out in one write, so lines from several threads
 // never mix; a stream that cannot be written loses the line silently. The
@@ -25,8 +25,4 @@ class RapportConsole final : public RapportAvancement {
   void montrer_apercu(std::string_view texte, bool masquer) override;
 };
 
-}  // namespace pseudonymisation::conformite
-
-namespace pseudonymisation {
-using conformite::RapportConsole;
 }  // namespace pseudonymisation

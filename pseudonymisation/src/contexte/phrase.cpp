@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modele/empreinte.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -38,9 +39,11 @@ std::string phrase_de_contexte(std::u32string_view caracteres, std::uint64_t deb
     }
   }
 
-  while (depart < arrivee && unicode::est_espace_blanc(caracteres[depart])) ++depart;
-  while (arrivee > depart && unicode::est_espace_blanc(caracteres[arrivee - 1])) --arrivee;
-  return unicode::en_utf8(caracteres.substr(depart, arrivee - depart));
+  while (depart < arrivee && est_espace_blanc(caracteres[depart])) ++depart;
+  while (arrivee > depart && est_espace_blanc(caracteres[arrivee - 1])) --arrivee;
+  return en_utf8(caracteres.substr(depart, arrivee - depart));
 }
+
+std::string empreinte_contexte(std::string_view phrase) { return empreinte_hex(phrase).substr(0, 16); }
 
 }  // namespace pseudonymisation

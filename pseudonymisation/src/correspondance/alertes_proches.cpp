@@ -15,9 +15,9 @@ using Mots = std::vector<std::string>;
 Mots mots_alphanumeriques(std::string_view forme) {
   Mots mots;
   std::string courant;
-  unicode::pour_chaque_caractere(forme, [&](char32_t c, std::size_t, std::size_t) {
-    if (unicode::est_alphabetique(c) || unicode::est_numerique(c)) {
-      unicode::ajouter_minuscules(courant, c);
+  pour_chaque_caractere(forme, [&](char32_t c, std::size_t, std::size_t) {
+    if (est_alphabetique(c) || est_numerique(c)) {
+      ajouter_minuscules(courant, c);
     } else if (!courant.empty()) {
       mots.push_back(std::move(courant));
       courant.clear();
@@ -34,7 +34,7 @@ bool sont_proches(const Mots& a, const Mots& b) {
     return std::find(long_.begin(), long_.end(), mot) != long_.end();
   });
   if (inclus && a != b) return true;
-  return a.back() == b.back() && unicode::nombre_de_caracteres(a.back()) >= 4;
+  return a.back() == b.back() && nombre_de_caracteres(a.back()) >= 4;
 }
 
 }  // namespace

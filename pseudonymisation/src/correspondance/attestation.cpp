@@ -3,16 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/resolution_cle.hpp"
-#include "modele/operations.hpp"
-#include "remplacement/codes_reserves.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
+#include "chiffrement/resolution_cle.hpp"
+#include "modele/codes_reserves.hpp"
+#include "modele/table_json.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
 
 Resultat<void> estampiller_validation(TableCorrespondance& table, std::string_view horodatage) {
-  const std::string_view quand = unicode::rogner(horodatage);
+  const std::string_view quand = rogner(horodatage);
   if (quand.empty()) return echec(VarianteErreur::DecisionInvalide, "validation sans horodatage");
   if (auto codes = verifier_codes_reserves(table); !codes) return codes;
   for (const EntreeCorrespondance& entree : table.entrees) {
@@ -26,7 +26,7 @@ Resultat<void> estampiller_validation(TableCorrespondance& table, std::string_vi
 tl::expected<TableAttestee, EchecAttestation> attester_relecture(FacadeCorrespondance facade,
                                                                  std::string_view horodatage,
                                                                  RapportAvancement& rapport,
-                                                                 plateforme::Fichiers& fichiers) {
+                                                                 Fichiers& fichiers) {
   const auto rendre = [&](ErreurPseudonymisation erreur) {
     return tl::unexpected(EchecAttestation{std::move(facade), std::move(erreur)});
   };
@@ -34,8 +34,8 @@ tl::expected<TableAttestee, EchecAttestation> attester_relecture(FacadeCorrespon
   if (auto estampille = estampiller_validation(facade.table, horodatage); !estampille) {
     return rendre(estampille.error());
   }
-  auto cle = correspondance::resoudre_cle(facade.dossier, rapport);
-  auto ecrit = cle ? correspondance::ecrire_table_chiffree(facade.chemin, facade.table, *cle, fichiers)
+  auto cle = resoudre_cle(facade.dossier, rapport);
+  auto ecrit = cle ? ecrire_table_chiffree(facade.chemin, facade.table, *cle, fichiers)
                    : Resultat<void>(tl::unexpected(cle.error()));
   if (!ecrit) {
     oublier_validation(facade.table);

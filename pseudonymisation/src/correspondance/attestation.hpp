@@ -28,9 +28,10 @@ Resultat<void> estampiller_validation(TableCorrespondance& table, std::string_vi
 // Stamps the table with the working derogations and writes it. A failure
 // after the stamp was set takes it away again: no stamped table is ever left
 // behind by a failed attestation.
-tl::expected<TableAttestee, EchecAttestation> attester_relecture(
-    FacadeCorrespondance facade, std::string_view horodatage, RapportAvancement& rapport,
-    plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+tl::expected<TableAttestee, EchecAttestation> attester_relecture(FacadeCorrespondance facade,
+                                                                 std::string_view horodatage,
+                                                                 RapportAvancement& rapport,
+                                                                 Fichiers& fichiers = fichiers_du_systeme());
 
 // Only the presence of the stamp is checked: its freshness is checked before
 // any sending.

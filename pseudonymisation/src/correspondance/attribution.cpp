@@ -4,10 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/familles.hpp"
 #include "correspondance/tirage.hpp"
-#include "modele/operations.hpp"
+#include "modele/graine.hpp"
+#include "modele/pseudonymes.hpp"
+#include "modele/table_json.hpp"
 
 namespace pseudonymisation {
 

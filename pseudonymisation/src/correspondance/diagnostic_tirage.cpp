@@ -10,7 +10,7 @@
 #include "correspondance/familles.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -55,7 +55,7 @@ DiagnosticTirage diagnostiquer_tirage(const TableCorrespondance& table, SonsDesS
   std::set<std::string> cles_reelles;
   for (const auto& forme : reelles) {
     for (std::string_view mot : morceaux(forme)) {
-      if (unicode::nombre_de_caracteres(mot) >= 2) cles_reelles.insert(cle_phonetique(mot));
+      if (nombre_de_caracteres(mot) >= 2) cles_reelles.insert(cle_phonetique(mot));
     }
   }
 

@@ -7,7 +7,7 @@
 
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
-#include "remplacement/entrees.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -91,7 +91,7 @@ std::optional<std::string> cle_de_famille(const EntreeCorrespondance& entree) {
     const std::string normalisee = normaliser_forme(forme);
     const std::vector<std::string_view> pieces = pieces_non_vides(normalisee);
     if (pieces.empty()) continue;
-    const std::size_t longueur = unicode::nombre_de_caracteres(pieces.back());
+    const std::size_t longueur = nombre_de_caracteres(pieces.back());
     if (longueur < 4) continue;
     if (!cle || pieces.size() > meilleur_nombre ||
         (pieces.size() == meilleur_nombre && longueur > meilleure_longueur)) {
@@ -196,6 +196,30 @@ void harmoniser_noms_de_famille(TableCorrespondance& table) {
     if (!nom) continue;
     for (const std::size_t i : modifiables) std::get<PseudoPersonne>(*table.entrees[i].pseudonyme).nom = *nom;
   }
+}
+
+void formes_normalisees_des_entrees(const std::vector<EntreeCorrespondance>& entrees,
+                                    const std::vector<std::size_t>& liste,
+                                    const std::set<std::size_t>& ensemble,
+                                    std::unordered_set<std::string>& cible) {
+  for (std::size_t i = 0; i < entrees.size(); ++i) {
+    const bool dans_liste = std::find(liste.begin(), liste.end(), i) != liste.end();
+    if (dans_liste && !ensemble.contains(i)) continue;
+    if (entrees[i].pseudonyme) cible.insert(normaliser_forme(texte_pseudonyme(*entrees[i].pseudonyme)));
+  }
+}
+
+std::vector<std::string> prenoms_des_pseudonymes(const std::vector<EntreeCorrespondance>& entrees,
+                                                 const std::vector<std::size_t>& liste,
+                                                 const std::set<std::size_t>& ensemble) {
+  std::vector<std::string> prenoms;
+  for (const std::size_t i : liste) {
+    if (i >= entrees.size() || ensemble.contains(i) || !entrees[i].pseudonyme) continue;
+    if (const auto* personne = std::get_if<PseudoPersonne>(&*entrees[i].pseudonyme)) {
+      prenoms.push_back(personne->prenom);
+    }
+  }
+  return prenoms;
 }
 
 }  // namespace pseudonymisation

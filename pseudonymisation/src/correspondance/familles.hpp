@@ -1,11 +1,15 @@
 // Family rules: the persons of one real family get one fake family name, and a
-// one-word mention that designates several of them is given that shared name.
+// one-word mention that designates several of them is given that shared name;
+// with the collections of fake names that the family rules and the checks of
+// fake names draw from the entries.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "modele/table.hpp"
@@ -34,5 +38,18 @@ std::optional<std::string> nom_commun_des_noms_seuls(const std::vector<EntreeCor
 // full name would then clash; typed fake names stay as they are. Leaves a
 // table of mode codes alone and never touches the validation.
 void harmoniser_noms_de_famille(TableCorrespondance& table);
+
+// Adds to `cible` the normalised pseudonym text of every entry that has one
+// and whose index is outside `liste`, or in `liste` and in `ensemble`.
+void formes_normalisees_des_entrees(const std::vector<EntreeCorrespondance>& entrees,
+                                    const std::vector<std::size_t>& liste,
+                                    const std::set<std::size_t>& ensemble,
+                                    std::unordered_set<std::string>& cible);
+
+// The fake first names of the entries of `liste` (in its order) that are not
+// in `ensemble` and hold a person pseudonym; indices out of range are skipped.
+std::vector<std::string> prenoms_des_pseudonymes(const std::vector<EntreeCorrespondance>& entrees,
+                                                 const std::vector<std::size_t>& liste,
+                                                 const std::set<std::size_t>& ensemble);
 
 }  // namespace pseudonymisation

@@ -2,7 +2,7 @@
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -26,7 +26,7 @@ void ajouter_forme_interdite(Interdits& interdits, std::string_view forme) {
     std::size_t espace = texte.find(' ', debut);
     if (espace == std::string_view::npos) espace = texte.size();
     const std::string_view mot = texte.substr(debut, espace - debut);
-    if (unicode::nombre_de_caracteres(mot) >= 2) interdits.cles.insert(cle_phonetique(mot));
+    if (nombre_de_caracteres(mot) >= 2) interdits.cles.insert(cle_phonetique(mot));
     debut = espace + 1;
   }
   interdits.formes.insert(std::move(normalisee));

@@ -20,7 +20,7 @@ namespace {
 
 Lexique lexique(std::string_view donnees) {
   Lexique entrees;
-  for (const std::string_view mot : unicode::lignes_non_vides(donnees)) {
+  for (const std::string_view mot : lignes_non_vides(donnees)) {
     EntreeLexique entree;
     entree.forme = std::string(mot);
     entree.forme_normalisee = normaliser_forme(mot);
@@ -55,10 +55,10 @@ const LexiquesDeTirage& lexiques_de_tirage() {
 
 const ListesDeTirage& listes_de_tirage() {
   static const ListesDeTirage listes{lexique(donnees_correspondance_syllabes_de_nom),
-                                     unicode::lignes_non_vides(donnees_correspondance_finales_de_nom),
+                                     lignes_non_vides(donnees_correspondance_finales_de_nom),
                                      lexique(donnees_correspondance_syllabes_d_organisation),
-                                     unicode::lignes_non_vides(donnees_correspondance_finales_d_organisation),
-                                     unicode::lignes_non_vides(donnees_correspondance_mots_d_organisation)};
+                                     lignes_non_vides(donnees_correspondance_finales_d_organisation),
+                                     lignes_non_vides(donnees_correspondance_mots_d_organisation)};
   return listes;
 }
 

@@ -1,10 +1,7 @@
 #include "correspondance/nom_de_famille.hpp"
 
-#include <span>
-
 #include "gazetteer/forme.hpp"
 #include "gazetteer/particules.hpp"
-#include "remplacement/entrees.hpp"
 
 namespace pseudonymisation {
 
@@ -19,6 +16,19 @@ std::vector<std::string_view> mots_significatifs(std::string_view texte) {
     debut = espace + 1;
   }
   return mots;
+}
+
+std::pair<std::size_t, std::string> mots_du_nom(std::span<const std::string> autres_formes,
+                                                std::size_t compte, std::string texte) {
+  for (const std::string& forme : autres_formes) {
+    std::string normalisee = normaliser_forme(forme);
+    const std::size_t n = mots_significatifs(normalisee).size();
+    if (n >= compte) {
+      compte = n;
+      texte = std::move(normalisee);
+    }
+  }
+  return {compte, std::move(texte)};
 }
 
 std::vector<std::string> nom_de_famille(const EntreeCorrespondance& entree) {

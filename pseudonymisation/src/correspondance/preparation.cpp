@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "chiffrement/fichiers_chiffres.hpp"
+#include "chiffrement/resolution_cle.hpp"
 #include "correspondance/alertes_proches.hpp"
 #include "correspondance/attribution.hpp"
-#include "correspondance/chiffrement.hpp"
 #include "correspondance/diagnostic_tirage.hpp"
 #include "correspondance/familles.hpp"
-#include "correspondance/resolution_cle.hpp"
 #include "gazetteer/forme.hpp"
 #include "plateforme/alea.hpp"
 #include "plateforme/fichiers.hpp"
@@ -90,7 +90,7 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
   TableCorrespondance table;
   table.version = 1;
   table.dossier = std::string(dossier);
-  table.graine = graine_imposee ? *graine_imposee : plateforme::alea_64();
+  table.graine = graine_imposee ? *graine_imposee : alea_64();
   table.mode = mode;
   table.decalage_dates_jours = decalage_de_dates(table.graine);
   for (const LigneSaisie& ligne : lignes) {
@@ -110,7 +110,7 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
     return tl::unexpected(refuser_tirage(d, false));
   }
 
-  if (plateforme::fichiers_du_systeme().existe(chemin)) {
+  if (fichiers_du_systeme().existe(chemin)) {
     return echec(
         VarianteErreur::Chiffrement,
         fmt::format("une table existe déjà en « {} » : la refabriquer remapperait les identités et rendrait "
@@ -118,9 +118,9 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
                     "la reprendre par la relecture, ou choisir un autre chemin.",
                     chemin.string()));
   }
-  auto cle = correspondance::resoudre_cle(dossier, rapport);
+  auto cle = resoudre_cle(dossier, rapport);
   if (!cle) return tl::unexpected(cle.error());
-  if (auto ecrit = correspondance::ecrire_table_chiffree(chemin, table, *cle); !ecrit) {
+  if (auto ecrit = ecrire_table_chiffree(chemin, table, *cle); !ecrit) {
     return tl::unexpected(ecrit.error());
   }
 

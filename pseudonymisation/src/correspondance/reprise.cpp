@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "chiffrement/fichiers_chiffres.hpp"
+#include "chiffrement/resolution_cle.hpp"
 #include "correspondance/alertes_proches.hpp"
-#include "correspondance/chiffrement.hpp"
 #include "correspondance/diagnostic_tirage.hpp"
-#include "correspondance/resolution_cle.hpp"
 
 namespace pseudonymisation {
 
@@ -25,12 +25,12 @@ Resultat<FacadeCorrespondance> reprendre_table(TableCorrespondance table, std::s
 }
 
 Resultat<void> enregistrer_table(const FacadeCorrespondance& facade, RapportAvancement& rapport,
-                                 plateforme::Fichiers& fichiers) {
+                                 Fichiers& fichiers) {
   TableCorrespondance copie = facade.table;
   copie.derogations = facade.derogations;
-  auto cle = correspondance::resoudre_cle(facade.dossier, rapport);
+  auto cle = resoudre_cle(facade.dossier, rapport);
   if (!cle) return tl::unexpected(cle.error());
-  return correspondance::ecrire_table_chiffree(facade.chemin, copie, *cle, fichiers);
+  return ecrire_table_chiffree(facade.chemin, copie, *cle, fichiers);
 }
 
 }  // namespace pseudonymisation

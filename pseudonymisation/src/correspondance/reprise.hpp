@@ -23,6 +23,6 @@ Resultat<FacadeCorrespondance> reprendre_table(TableCorrespondance table, std::s
 // Writes the table with the review's working derogations; the façade is not
 // changed, and the file is either written whole or left as it was.
 Resultat<void> enregistrer_table(const FacadeCorrespondance& facade, RapportAvancement& rapport,
-                                 plateforme::Fichiers& fichiers = plateforme::fichiers_du_systeme());
+                                 Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation

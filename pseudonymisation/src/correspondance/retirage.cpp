@@ -18,9 +18,10 @@
 #include "correspondance/nom_de_famille.hpp"
 #include "correspondance/tirage.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
-#include "remplacement/mots_blancs.hpp"
+#include "modele/pseudonymes.hpp"
+#include "modele/table_json.hpp"
 #include "scan/index_scan.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -114,7 +115,7 @@ Resultat<void> imposer_substitut(TableCorrespondance& table, std::string_view co
   const std::vector<std::string> mots = mots_separes_par_blancs(texte);
   if (mots.empty()) return echec(VarianteErreur::DecisionInvalide, "indiquez le faux nom à enregistrer");
   const std::string nom_saisi = joindre(mots, 0, mots.size());
-  if (unicode::nombre_de_caracteres(nom_saisi) < 2) {
+  if (nombre_de_caracteres(nom_saisi) < 2) {
     return echec(VarianteErreur::DecisionInvalide, "le faux nom doit avoir au moins deux lettres");
   }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "modele/graine.hpp"
 #include "scan/scanner.hpp"
 #include "unicode/utf8.hpp"
 
@@ -69,7 +69,7 @@ std::optional<Pseudonyme> passe_personne(const EntreeCorrespondance& entree, std
 std::optional<std::string_view> mot_du_secteur(const EntreeCorrespondance& entree) {
   if (!entree.secteur) return std::nullopt;
   const std::string secteur = normaliser_forme(*entree.secteur);
-  if (unicode::nombre_de_caracteres(secteur) < 4) return std::nullopt;
+  if (nombre_de_caracteres(secteur) < 4) return std::nullopt;
   for (const std::string_view mot : listes_de_tirage().mots_d_organisation) {
     const std::string normalise = normaliser_forme(mot);
     if (normalise.starts_with(secteur) || secteur.starts_with(normalise)) return mot;

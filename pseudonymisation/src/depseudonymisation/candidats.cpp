@@ -9,7 +9,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -29,7 +29,7 @@ CleDeCode separer_numero(std::string_view code) {
 
 char32_t plier_caractere(char32_t c) {
   if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
-  const std::u32string minuscule = unicode::minuscules(c);
+  const std::u32string minuscule = minuscules(c);
   return minuscule.empty() ? c : minuscule.front();
 }
 
@@ -45,9 +45,9 @@ std::vector<std::u32string> mots_du_pli(std::u32string_view pli) {
   std::vector<std::u32string> mots;
   std::size_t i = 0;
   while (i < pli.size()) {
-    while (i < pli.size() && unicode::est_espace_blanc(pli[i])) ++i;
+    while (i < pli.size() && est_espace_blanc(pli[i])) ++i;
     const std::size_t debut = i;
-    while (i < pli.size() && !unicode::est_espace_blanc(pli[i])) ++i;
+    while (i < pli.size() && !est_espace_blanc(pli[i])) ++i;
     if (i > debut) mots.emplace_back(pli.substr(debut, i - debut));
   }
   return mots;
@@ -145,7 +145,7 @@ struct Revendication {
   bool comme_nom = false;
 };
 
-std::string pli_utf8(std::string_view texte) { return unicode::en_utf8(plier(unicode::en_points(texte))); }
+std::string pli_utf8(std::string_view texte) { return en_utf8(plier(en_points(texte))); }
 
 }  // namespace
 
@@ -188,7 +188,7 @@ CandidatsDeRestitution candidats_de_restitution(const TableCorrespondance& table
   }
 
   for (const auto& [pli, rev] : surfaces) {
-    SurfaceRetour candidat{mots_du_pli(unicode::en_points(pli)), rendu::SansForme{}};
+    SurfaceRetour candidat{mots_du_pli(en_points(pli)), rendu::SansForme{}};
     if (rev.identites.size() > 1) {
       ++stats.nb_surfaces_ambigues;
       candidat.rendu = rendu::Ambigue{

@@ -9,7 +9,7 @@
 
 #include "enveloppe/sortie_locale.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "regex_fr/motifs.hpp"
 #include "regex_fr/reconnaisseurs.hpp"
 #include "remplacement/pool_inconnus.hpp"
@@ -19,8 +19,6 @@
 namespace pseudonymisation {
 
 namespace {
-
-using reconnaissance::est_alphanumerique;
 
 // A text as the two passes read it: the plain characters, copied out, and
 // their folds, compared.
@@ -66,14 +64,14 @@ std::vector<EntreeRetour> entrees_de_retour(const std::vector<PaireRetour>& pair
   std::unordered_map<std::u32string, std::size_t> par_cle;
   for (const PaireRetour& paire : paires) {
     if (paire.substitut.empty() || paire.substitut == paire.forme_reelle) continue;
-    std::u32string cle = plier(unicode::en_points(paire.substitut));
+    std::u32string cle = plier(en_points(paire.substitut));
     std::string valeur = valeur_reelle(paire, candidats);
     if (const auto deja = par_cle.find(cle); deja != par_cle.end()) {
       if (valeur != valeurs[deja->second]) entrees[deja->second].equivoque = true;
       continue;
     }
     par_cle.emplace(cle, entrees.size());
-    entrees.push_back({std::move(cle), unicode::en_points(paire.forme_reelle), paire.code});
+    entrees.push_back({std::move(cle), en_points(paire.forme_reelle), paire.code});
     valeurs.push_back(std::move(valeur));
   }
   std::stable_sort(entrees.begin(), entrees.end(),
@@ -151,7 +149,7 @@ std::optional<std::size_t> correspondance(const Texte& t, const SurfaceRetour& c
   for (std::size_t k = 0; k < candidat.mots.size(); ++k) {
     if (k > 0) {
       const std::size_t blancs = j;
-      while (j < limite && unicode::est_espace_blanc(t.plain[j])) ++j;
+      while (j < limite && est_espace_blanc(t.plain[j])) ++j;
       if (j == blancs) return std::nullopt;
     }
     if (!t.porte(j, candidat.mots[k], limite)) return std::nullopt;
@@ -160,9 +158,9 @@ std::optional<std::size_t> correspondance(const Texte& t, const SurfaceRetour& c
   if (!t.fin_de_mot(j)) return std::nullopt;
   // The whole token around the match: an e-mail address is never touched.
   std::size_t gauche = i;
-  while (gauche > 0 && !unicode::est_espace_blanc(t.plain[gauche - 1])) --gauche;
+  while (gauche > 0 && !est_espace_blanc(t.plain[gauche - 1])) --gauche;
   std::size_t droite = j;
-  while (droite < t.taille() && !unicode::est_espace_blanc(t.plain[droite])) ++droite;
+  while (droite < t.taille() && !est_espace_blanc(t.plain[droite])) ++droite;
   if (std::u32string_view(t.plain).substr(gauche, droite - gauche).find(U'@') != std::u32string_view::npos)
     return std::nullopt;
   return j;
@@ -206,7 +204,7 @@ std::u32string appliquer_les_surfaces(const PremierePasse& passe, const std::vec
       ++compte;
     };
     if (const auto* reelle = std::get_if<rendu::FormeReelle>(&trouve->rendu)) {
-      sortie += unicode::en_points(reelle->forme);
+      sortie += en_points(reelle->forme);
       ++r.rendues_par_code[reelle->code];
       if (reelle->repli) ++r.nb_repli;
     } else if (std::holds_alternative<rendu::CodeDeTable>(trouve->rendu)) {
@@ -282,8 +280,8 @@ TexteRestitue depseudonymiser(std::string_view texte, const TableCorrespondance&
   r.nb_substituts_equivoques = static_cast<std::uint64_t>(
       std::count_if(entrees.begin(), entrees.end(), [](const EntreeRetour& e) { return e.equivoque; }));
 
-  const PremierePasse premiere = appliquer_les_paires(Texte(unicode::en_points(texte)), entrees, r);
-  const std::string restitue = unicode::en_utf8(appliquer_les_surfaces(premiere, candidats.surfaces, r));
+  const PremierePasse premiere = appliquer_les_paires(Texte(en_points(texte)), entrees, r);
+  const std::string restitue = en_utf8(appliquer_les_surfaces(premiere, candidats.surfaces, r));
   r.nb_formes_contestees = table.formes_contestees.size();
   r.nb_etiquettes_inconnu = etiquettes_inconnu(restitue);
   r.texte = rapport(table, r, restitue);

@@ -29,11 +29,11 @@ std::string echapper_xml(std::string_view texte) {
       continue;
     }
     const std::size_t debut = octet;
-    const char32_t point = unicode::lire_caractere(texte, octet);
+    const char32_t point = lire_caractere(texte, octet);
     if (point == U'\uFFFE' || point == U'\uFFFF') continue;
-    if (point == unicode::remplacement) {
+    if (point == remplacement) {
       // Either a U+FFFD of the text or a stray byte: both come out as U+FFFD.
-      unicode::ajouter_utf8(sortie, point);
+      ajouter_utf8(sortie, point);
     } else {
       sortie.append(texte.substr(debut, octet - debut));
     }

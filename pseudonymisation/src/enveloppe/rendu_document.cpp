@@ -32,7 +32,7 @@ std::string rendre_rtf(std::string_view texte) {
       "{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\n"
       "\\viewkind4\\uc1\\pard\\f0\\fs24\\lang1036\n";
   rtf.reserve(rtf.size() + texte.size() + texte.size() / 4 + 1);
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     switch (c) {
       case U'\\': rtf += "\\\\"; break;
       case U'{': rtf += "\\{"; break;
@@ -117,11 +117,11 @@ Resultat<std::string> rendre_document(std::string_view texte, FormatSource forma
 std::string marquer_substituts(std::string_view texte, const std::vector<std::string>& substituts) {
   std::vector<const std::string*> ordre;
   for (const std::string& s : substituts) {
-    if (unicode::nombre_de_caracteres(s) >= 2) ordre.push_back(&s);
+    if (nombre_de_caracteres(s) >= 2) ordre.push_back(&s);
   }
   if (ordre.empty()) return std::string(texte);
   std::stable_sort(ordre.begin(), ordre.end(), [](const std::string* a, const std::string* b) {
-    return unicode::nombre_de_caracteres(*a) > unicode::nombre_de_caracteres(*b);
+    return nombre_de_caracteres(*a) > nombre_de_caracteres(*b);
   });
   ordre.erase(std::unique(ordre.begin(), ordre.end(),
                           [](const std::string* a, const std::string* b) { return *a == *b; }),
@@ -148,7 +148,7 @@ std::string marquer_substituts(std::string_view texte, const std::vector<std::st
       if (static_cast<unsigned char>(texte[octet]) < 0x80) {
         ++octet;
       } else {
-        unicode::lire_caractere(texte, octet);
+        lire_caractere(texte, octet);
       }
       continue;
     }
@@ -172,7 +172,7 @@ Resultat<std::string> texte_de_sortie(std::string_view octets, FormatSource form
     // A package or a PDF that does not read is broken, not text.
     const bool binaire =
         octets.starts_with("%PDF") || octets.starts_with("PK") || octets.starts_with("{\\rtf");
-    if (binaire || !unicode::est_utf8_valide(octets)) return tl::unexpected(std::move(extrait.error()));
+    if (binaire || !est_utf8_valide(octets)) return tl::unexpected(std::move(extrait.error()));
     texte.assign(octets);
   }
   retirer_marqueurs(texte);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/format_source.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 

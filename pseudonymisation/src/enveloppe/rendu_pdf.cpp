@@ -80,7 +80,7 @@ std::string flux_de_page(std::span<const std::string> lignes) {
 }  // namespace
 
 std::vector<std::string> lignes_pdf(std::string_view texte) {
-  const std::string compose = unicode::nfc(texte);
+  const std::string compose = nfc(texte);
   std::vector<std::string> sortie;
   for (std::string_view ligne : lignes_du_document(compose)) {
     if (ligne.empty()) {
@@ -94,7 +94,7 @@ std::vector<std::string> lignes_pdf(std::string_view texte) {
       const std::size_t espace = ligne.find(' ', debut);
       const std::string_view mot =
           ligne.substr(debut, espace == std::string_view::npos ? espace : espace - debut);
-      const std::size_t c = unicode::nombre_de_caracteres(mot);
+      const std::size_t c = nombre_de_caracteres(mot);
       if (n == 0) {
         courante.assign(mot);
         n = c;
@@ -119,8 +119,7 @@ std::vector<std::string> lignes_pdf(std::string_view texte) {
 std::string echapper_pdf(std::string_view ligne) {
   std::string sortie;
   sortie.reserve(ligne.size() + 8);
-  unicode::pour_chaque_caractere(
-      ligne, [&](char32_t c, std::size_t, std::size_t) { echapper_caractere(sortie, c); });
+  pour_chaque_caractere(ligne, [&](char32_t c, std::size_t, std::size_t) { echapper_caractere(sortie, c); });
   return sortie;
 }
 

@@ -19,7 +19,7 @@ constexpr std::string_view refus_non_verifiee =
 
 tl::unexpected<std::string> refus(std::string_view phrase) { return tl::unexpected(std::string(phrase)); }
 
-std::string impossible(const plateforme::ErreurSysteme& erreur) {
+std::string impossible(const ErreurSysteme& erreur) {
   return fmt::format("écriture de la sortie locale impossible : {}", erreur.cause);
 }
 
@@ -28,7 +28,7 @@ std::string impossible(const plateforme::ErreurSysteme& erreur) {
 // among them is undone by name; what it leads back to may exist and is
 // normalised again. A path of which nothing resolves stays as it is, its
 // "." and ".." undone.
-fs::path normaliser_chemin(plateforme::FichiersDeSortie& systeme, const fs::path& absolu) {
+fs::path normaliser_chemin(FichiersDeSortie& systeme, const fs::path& absolu) {
   const std::vector<fs::path> parties(absolu.begin(), absolu.end());
   for (std::size_t garde = parties.size(); garde > 0; --garde) {
     fs::path tete;
@@ -54,8 +54,7 @@ fs::path normaliser_chemin(plateforme::FichiersDeSortie& systeme, const fs::path
 // The refusal when `destination` is one of `proteges`, by path or by identity.
 // A failure to read an identity refuses nothing here: the writer looks again
 // at the file it opens.
-std::optional<std::string_view> refus_contre(plateforme::FichiersDeSortie& systeme,
-                                             const fs::path& destination,
+std::optional<std::string_view> refus_contre(FichiersDeSortie& systeme, const fs::path& destination,
                                              const std::vector<fs::path>& proteges) {
   const auto identite = systeme.identite(destination);
   for (const fs::path& protege : proteges) {
@@ -72,10 +71,10 @@ std::optional<std::string_view> refus_contre(plateforme::FichiersDeSortie& syste
 
 tl::expected<SortieLocale, std::string> SortieLocale::verifier(const fs::path& destination,
                                                                const fs::path& source) {
-  return verifier(plateforme::fichiers_de_sortie_du_systeme(), destination, source);
+  return verifier(fichiers_de_sortie_du_systeme(), destination, source);
 }
 
-tl::expected<SortieLocale, std::string> SortieLocale::verifier(plateforme::FichiersDeSortie& systeme,
+tl::expected<SortieLocale, std::string> SortieLocale::verifier(FichiersDeSortie& systeme,
                                                                const fs::path& destination,
                                                                const fs::path& source) {
   fs::path courant;
@@ -115,7 +114,7 @@ FormatSource format_de_sortie(const SortieLocale& sortie) {
 
 tl::expected<void, std::string> ecrire_octets_sortie(const SortieLocale& sortie, std::string_view octets) {
   if (!sortie.verifiee_) return refus(refus_non_verifiee);
-  std::vector<plateforme::IdentiteFichier> intouchables;
+  std::vector<IdentiteFichier> intouchables;
   for (const fs::path& protege : sortie.proteges_) {
     auto identite = sortie.systeme_->identite(protege);
     if (!identite) return tl::unexpected(impossible(identite.error()));
@@ -162,10 +161,9 @@ tl::expected<void, std::string> ecrire_en_clair(std::string_view texte, const So
 
 std::string chemin_en_texte(const SortieLocale& sortie) {
   const std::string octets = sortie.chemin().string();
-  if (unicode::est_utf8_valide(octets)) return octets;
+  if (est_utf8_valide(octets)) return octets;
   std::string texte;
-  unicode::pour_chaque_caractere(
-      octets, [&](char32_t c, std::size_t, std::size_t) { unicode::ajouter_utf8(texte, c); });
+  pour_chaque_caractere(octets, [&](char32_t c, std::size_t, std::size_t) { ajouter_utf8(texte, c); });
   return texte;
 }
 

@@ -20,7 +20,7 @@
 #include <tl/expected.hpp>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/format_source.hpp"
+#include "modele/format_source.hpp"
 #include "plateforme/fichiers_de_sortie.hpp"
 
 namespace pseudonymisation {
@@ -36,7 +36,7 @@ class SortieLocale {
   // otherwise is a verified guard whose chemin is the normalised destination.
   static tl::expected<SortieLocale, std::string> verifier(const std::filesystem::path& destination,
                                                           const std::filesystem::path& source);
-  static tl::expected<SortieLocale, std::string> verifier(plateforme::FichiersDeSortie& systeme,
+  static tl::expected<SortieLocale, std::string> verifier(FichiersDeSortie& systeme,
                                                           const std::filesystem::path& destination,
                                                           const std::filesystem::path& source);
 
@@ -53,7 +53,7 @@ class SortieLocale {
   std::filesystem::path chemin_;
   bool verifiee_ = false;
   std::vector<std::filesystem::path> proteges_;  // normalised, never written over
-  plateforme::FichiersDeSortie* systeme_ = nullptr;
+  FichiersDeSortie* systeme_ = nullptr;
 };
 
 // The format of the extension of chemin (lower-cased; htm and markdown

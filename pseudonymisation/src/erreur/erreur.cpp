@@ -47,7 +47,7 @@ std::string ErreurPseudonymisation::message() const {
 std::string ErreurPseudonymisation::diagnostic() const {
   std::string sortie(gabarit(variante_).nom);
   sortie += '(';
-  sortie += unicode::citer(texte_);
+  sortie += citer(texte_);
   sortie += ')';
   return sortie;
 }

@@ -13,20 +13,12 @@
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
+#include "modele/envois.hpp"  // Approche
 
 namespace pseudonymisation {
 
 // From the surest to the loosest; the order is compared.
 enum class MethodeAppariement : std::uint8_t { Exacte = 0, Normalisee = 1, Phonetique = 2, Approchee = 3 };
-
-// The rule of an approximate match.
-enum class Approche : std::uint8_t {
-  DistanceCourte = 0,
-  DistanceMoyenne = 1,
-  Prefixe = 2,
-  Couverture = 3,
-  SousForme = 4,
-};
 
 struct Appariement {
   std::string code;
@@ -40,6 +32,8 @@ struct Appariement {
   bool douteuse = false;
   MethodeAppariement methode = MethodeAppariement::Exacte;
   std::optional<Approche> regle;  // present exactly for Approchee
+
+  friend bool operator==(const Appariement&, const Appariement&) = default;
 };
 
 // The answer for a non-empty list of entities found by one exact key: the

@@ -6,7 +6,7 @@
 #include "gazetteer/limites.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "gazetteer/selection_approche.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
 #include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 
@@ -138,7 +138,7 @@ std::optional<Approche> regle_de_distance(const ReglagesAppariement& reglages, c
 bool regle_prefixe(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r,
                    SimilariteDifferee& s) {
   if (!reglages.prefixe) return false;
-  if (unicode::nombre_de_caracteres(c.forme_collee) < reglages.longueur_min_prefixe) return false;
+  if (nombre_de_caracteres(c.forme_collee) < reglages.longueur_min_prefixe) return false;
   if (c.forme_collee.size() >= r.forme_collee.size()) return false;
   if (std::find(r.prefixes.begin(), r.prefixes.end(), c.forme_collee) == r.prefixes.end()) return false;
   return s() >= reglages.seuil_prefixe;
@@ -174,7 +174,7 @@ bool regle_couverture(const ReglagesAppariement& reglages, const FormeIndexee& c
 bool regle_sous_forme(const ReglagesAppariement& reglages, const FormeIndexee& c, const FormeIndexee& r) {
   if (!reglages.sous_forme || c.mots.size() != 1) return false;
   const std::string& w = c.mots.front();
-  if (unicode::nombre_de_caracteres(w) < 3 || !n_est_pas_particule(w)) return false;
+  if (nombre_de_caracteres(w) < 3 || !n_est_pas_particule(w)) return false;
   const auto pleins = std::count_if(r.mots.begin(), r.mots.end(),
                                     [](const std::string& mot) { return n_est_pas_particule(mot); });
   if (pleins < 2) return false;

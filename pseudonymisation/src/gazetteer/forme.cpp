@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "remplacement/caracteres.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -16,9 +17,9 @@ constexpr std::string_view apostrophe_typographique_utf8 = "\xE2\x80\x99";
 
 bool est_caractere_de_forme(char32_t c) {
   if (c < 0x80) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'\'';
+    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'';
   }
-  return c == apostrophe_typographique || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  return c == apostrophe_typographique || est_alphabetique(c) || est_numerique(c);
 }
 
 void ajouter_mot(std::string_view mot, std::string& forme) {
@@ -61,7 +62,7 @@ std::string normaliser_forme(std::string_view texte) {
   std::string forme;
   std::size_t debut_mot = 0;
   bool dans_mot = false;
-  unicode::pour_chaque_caractere(source, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(source, [&](char32_t c, std::size_t debut, std::size_t) {
     if (est_caractere_de_forme(c)) {
       if (!dans_mot) debut_mot = debut;
       dans_mot = true;
@@ -86,7 +87,7 @@ std::vector<std::string> variantes_de_forme(std::string_view forme) {
   if (!a_apostrophe) return variantes;
   std::string sans;
   sans.reserve(forme.size());
-  unicode::pour_chaque_caractere(forme, [&](char32_t c, std::size_t debut, std::size_t fin) {
+  pour_chaque_caractere(forme, [&](char32_t c, std::size_t debut, std::size_t fin) {
     if (c != U'\'' && c != apostrophe_typographique) sans.append(forme.substr(debut, fin - debut));
   });
   std::string collee = normaliser_forme(sans);

@@ -75,8 +75,8 @@ void completer_forme_indexee(FormeIndexee& r, const ReglagesAppariement& reglage
   } else {
     ecrire_cle_phonetique(r.forme_sans_particules, r.cle_sans_particules);
   }
-  r.longueur_cle_collee = unicode::nombre_de_caracteres(r.cle_collee);
-  r.longueur_cle_sans_particules = unicode::nombre_de_caracteres(r.cle_sans_particules);
+  r.longueur_cle_collee = nombre_de_caracteres(r.cle_collee);
+  r.longueur_cle_sans_particules = nombre_de_caracteres(r.cle_sans_particules);
   const std::uint64_t plus_courte = std::min(r.longueur_cle_collee, r.longueur_cle_sans_particules);
   r.cle_suffisante = plus_courte >= reglages.longueur_min_cle;
 }

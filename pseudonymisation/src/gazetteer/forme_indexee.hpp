@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {
 

@@ -4,15 +4,23 @@
 #include <map>
 
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mots_vides.hpp"
 #include "gazetteer/particules.hpp"
-#include "remplacement/collections.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
+
+extern const std::string_view donnees_gazetteer_mots_courants;
+
+extern const std::string_view donnees_gazetteer_mots_grammaticaux;
 
 namespace pseudonymisation {
 
 namespace {
+
+std::size_t occurrences(const std::vector<std::string>& liste, std::string_view t) {
+  return static_cast<std::size_t>(
+      std::count_if(liste.begin(), liste.end(), [&](const std::string& s) { return rogner(s) == t; }));
+}
 
 // Whether a key was reached through a real form, a doubtful one, or both.
 struct Marques {
@@ -66,7 +74,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     std::vector<FormeIndexee> records;
 
     for (const std::string& f : entree.formes_reelles) {
-      const std::string t(unicode::rogner(f));
+      const std::string t(rogner(f));
       if (t.empty()) continue;
       const bool douteuse = compte_superieur(entree.formes_reelles, entree.formes_douteuses, f);
       marquer(marques_formes, t, douteuse);
@@ -82,7 +90,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           for (const std::string* c : {&record.forme_collee, &record.forme_sans_particules}) {
             const bool est_un_mot =
                 std::find(record.mots.begin(), record.mots.end(), *c) != record.mots.end();
-            if (unicode::nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
+            if (nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
               marquer(marques_cles, *c, douteuse);
               ajouter_entite(g.par_forme_normalisee, *c, i);
             }
@@ -100,7 +108,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           // Organisations never enter the single-word index: one word of a
           // company name is too often an ordinary word.
           if (r.passe_mots_seuls && entree.categorie == Categorie::Personne &&
-              unicode::nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
+              nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
             ajouter_entite(g.par_mot, w, i);
           }
           g.mots_index.push_back(w);
@@ -134,6 +142,45 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     for (const auto& entree : *index) filtre->ajouter(TableDeBits::empreinte(entree.first));
   }
   return g;
+}
+
+std::vector<EntreeGazetteer> entrees_gazetteer(const std::vector<EntreeCorrespondance>& entrees) {
+  std::vector<EntreeGazetteer> copies;
+  copies.reserve(entrees.size());
+  for (const EntreeCorrespondance& entree : entrees) {
+    copies.push_back({entree.code, entree.formes_reelles, entree.formes_douteuses, entree.categorie});
+  }
+  return copies;
+}
+
+bool compte_superieur(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                      std::string_view forme) {
+  const std::string_view t = rogner(forme);
+  const std::size_t dans_b = occurrences(b, t);
+  if (dans_b == 0) return false;
+  if (a.empty()) return true;
+  return dans_b >= occurrences(a, t);
+}
+
+std::vector<std::string> mots_hors_liste(const std::vector<std::string_view>& liste_fixe,
+                                         const std::vector<std::string>& liste_triee) {
+  std::vector<std::string> sortie;
+  for (std::string_view mot : liste_fixe) {
+    if (!std::binary_search(liste_triee.begin(), liste_triee.end(), mot, std::less<>{})) {
+      sortie.emplace_back(mot);
+    }
+  }
+  return sortie;
+}
+
+const std::vector<std::string_view>& MOTS_COURANTS() {
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_courants);
+  return mots;
+}
+
+const std::vector<std::string_view>& MOTS_GRAMMATICAUX() {
+  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_grammaticaux);
+  return mots;
 }
 
 }  // namespace pseudonymisation

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
-#include "gazetteer/index_approche.hpp"
-#include "gazetteer/reglages.hpp"
-#include "gazetteer/table_de_bits.hpp"
-#include "gazetteer/voisinage.hpp"
+#include "gazetteer/raccourcis/index_approche.hpp"
+#include "gazetteer/raccourcis/table_de_bits.hpp"
+#include "gazetteer/raccourcis/voisinage.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 #include "modele/table.hpp"
 
 namespace pseudonymisation {
@@ -79,7 +79,29 @@ struct Gazetteer {
   IndexApproche index_approche;
 };
 
+// One per entry, in table order: code, real forms, doubtful forms, category.
+std::vector<EntreeGazetteer> entrees_gazetteer(const std::vector<EntreeCorrespondance>& entrees);
+
 Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesAppariement reglages,
                                std::set<std::string, std::less<>> codes_exclus);
+
+// List helpers of the construction. Whether `forme` (trimmed) occurs in B at least once and at least as often
+// as in A (each element trimmed, exact comparison); true when A is empty and B holds it.
+bool compte_superieur(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                      std::string_view forme);
+
+// The words of `liste_fixe`, in their order, that `liste_triee` (sorted in byte
+// order) does not hold; exact comparison, by bisection.
+std::vector<std::string> mots_hors_liste(const std::vector<std::string_view>& liste_fixe,
+                                         const std::vector<std::string>& liste_triee);
+
+// The two fixed French word lists that keep ordinary words out of the loose
+// (phonetic and approximate) matching. Lower case without accents, like the
+// words of a comparison form. Loaded once from the module's data files.
+// 412 common words of working documents («projet», «reunion», «societe»...).
+const std::vector<std::string_view>& MOTS_COURANTS();
+
+// 305 grammatical words (articles, pronouns, prepositions, adverbs...).
+const std::vector<std::string_view>& MOTS_GRAMMATICAUX();
 
 }  // namespace pseudonymisation

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 
 namespace pseudonymisation {
 

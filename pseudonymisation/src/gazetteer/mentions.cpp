@@ -6,11 +6,10 @@
 #include <tuple>
 
 #include "contexte/phrase.hpp"
+#include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche_groupes.hpp"
-#include "remplacement/drapeaux.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -73,7 +72,7 @@ std::vector<Candidat> groupes_candidats(const Gazetteer& g, std::string_view tex
 // A piece of a hyphenated word: exact or normalised spelling, then single word;
 // never the loose ways, which a piece is too short for.
 std::optional<Appariement> chercher_morceau(const Gazetteer& g, std::string_view morceau) {
-  const std::string_view t = unicode::rogner(morceau);
+  const std::string_view t = rogner(morceau);
   if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
     Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
     verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
@@ -100,7 +99,7 @@ void passe_traits_d_union(const Gazetteer& g, std::string_view texte, const std:
     while (!etats[i].occupe && reste <= mot.size()) {
       const std::size_t tiret = std::min(mot.find('-', reste), mot.size());
       const std::string_view morceau = mot.substr(reste, tiret - reste);
-      const std::uint64_t longueur = unicode::nombre_de_caracteres(morceau);
+      const std::uint64_t longueur = nombre_de_caracteres(morceau);
       if (!morceau.empty()) {
         if (auto a = chercher_morceau(g, morceau)) {
           mentions.push_back(mention_de(debut, debut + longueur, std::move(*a)));
@@ -137,14 +136,14 @@ bool a_soumettre(const Mention& m) { return est_incertaine(m.methode) || m.doute
 // One batch per text; an answer of the wrong length is no verdict at all.
 void soumettre_au_juge(ArbitreContextuel& juge, std::string_view texte, std::vector<Mention>& mentions) {
   if (std::none_of(mentions.begin(), mentions.end(), a_soumettre)) return;
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   const std::uint64_t n = caracteres.size();
   std::vector<ElementArbitrage> elements;
   for (const Mention& m : mentions) {
     if (!a_soumettre(m)) continue;
     const std::uint64_t fin = std::min(m.fin, n);
     const std::uint64_t debut = std::min(m.debut, fin);
-    elements.push_back({unicode::en_utf8(std::u32string_view(caracteres).substr(debut, fin - debut)),
+    elements.push_back({en_utf8(std::u32string_view(caracteres).substr(debut, fin - debut)),
                         phrase_de_contexte(caracteres, m.debut, m.fin)});
   }
   const std::vector<std::uint8_t> verdicts = juge.juger_lot(elements);
@@ -192,6 +191,36 @@ std::vector<Mention> reperer_mentions(const Gazetteer& g, std::string_view texte
                    [](const Mention& a, const Mention& b) { return a.debut < b.debut; });
   if (juge != nullptr) soumettre_au_juge(*juge, texte, mentions);
   return mentions;
+}
+
+Mention mention_de(std::uint64_t debut, std::uint64_t fin, Appariement appariement) {
+  Mention m{std::move(appariement)};
+  m.debut = debut;
+  m.fin = fin;
+  return m;
+}
+
+void retirer_mentions_chevauchantes(std::vector<Mention>& mentions, const std::vector<Empan>& empans) {
+  if (empans.empty()) return;
+  std::erase_if(mentions, [&](const Mention& m) {
+    return std::any_of(empans.begin(), empans.end(),
+                       [&](const Empan& e) { return m.debut < e.second && e.first < m.fin; });
+  });
+}
+
+std::optional<Appariement> chercher_mot_seul(const Gazetteer& g, std::string_view mot) {
+  if (!g.reglages.passe_mots_seuls) return std::nullopt;
+  return chercher_mot_seul_de_forme(g, normaliser_forme(mot));
+}
+
+std::optional<Appariement> chercher_mot_seul_de_forme(const Gazetteer& g, std::string_view m) {
+  if (!g.reglages.passe_mots_seuls) return std::nullopt;
+  if (nombre_de_caracteres(m) < g.reglages.longueur_min_mot_indexe) return std::nullopt;
+  const auto trouve = g.par_mot.find(m);
+  if (trouve == g.par_mot.end()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
+  a.ambigu = true;
+  return a;
 }
 
 }  // namespace pseudonymisation

@@ -1,5 +1,6 @@
 #include "gazetteer/mots.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -9,10 +10,9 @@ namespace {
 
 bool est_caractere_de_mot(char32_t c) {
   if (c < 0x80) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'\'' ||
-           c == U'-';
+    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'' || c == U'-';
   }
-  return c == U'\u2019' || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  return c == U'\u2019' || est_alphabetique(c) || est_numerique(c);
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ std::vector<MotDuTexte> mots_du_texte(std::string_view texte) {
   std::uint64_t position = 0;
   bool dans_mot = false;
   MotDuTexte courant;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
     if (est_caractere_de_mot(c)) {
       if (!dans_mot) {
         courant.debut = position;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "unicode/ascii.hpp"
+
 namespace pseudonymisation {
 
 namespace {
@@ -264,8 +266,6 @@ std::size_t lettre_par_lettre(const char* texte, std::size_t taille, char* sorti
   return ecrit;
 }
 
-constexpr bool est_lettre_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 constexpr std::array<std::uint8_t, 256> lettres_ascii = [] {
   std::array<std::uint8_t, 256> table{};
   for (std::size_t octet = 0; octet < table.size(); ++octet) {
@@ -325,7 +325,7 @@ void calculer_cle(std::string_view mot, char* texte, char* sortie, std::string& 
   if (reduite == 0) {
     // Everything was silent («sept», «haie»): the word keeps its own letters and digits.
     for (char c : mot) {
-      if (est_lettre_ascii(c) || (c >= '0' && c <= '9')) sortie[reduite++] = c;
+      if (est_lettre_ascii(c) || est_chiffre(c)) sortie[reduite++] = c;
     }
   }
   cle.assign(sortie, reduite);

@@ -26,7 +26,7 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 }  // namespace
 
 std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
-  const std::string_view t = unicode::rogner(texte);
+  const std::string_view t = rogner(texte);
   if (!g.filtre_par_forme.peut_contenir(TableDeBits::empreinte(t))) return std::nullopt;
   const auto trouve = g.par_forme.find(t);
   if (trouve == g.par_forme.end()) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
   if (auto a = chercher_forme_exacte(g, texte)) return a;
   std::string n = normaliser_forme(texte);
   if (auto a = chercher_forme_normalisee(g, n)) return a;
-  if (unicode::nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
+  if (nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
   const FormeIndexee candidat = indexer_forme(std::move(n), g.reglages);
   std::string signature;
   return chercher_forme_indexee(g, candidat, signature);

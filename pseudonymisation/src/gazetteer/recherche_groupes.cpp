@@ -5,9 +5,9 @@
 #include "gazetteer/approche.hpp"
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
+#include "gazetteer/raccourcis/selection_approche.hpp"
+#include "gazetteer/raccourcis/voisinage.hpp"
 #include "gazetteer/recherche.hpp"
-#include "gazetteer/selection_approche.hpp"
-#include "gazetteer/voisinage.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -31,7 +31,7 @@ const RechercheDeGroupes::MotPrepare& RechercheDeGroupes::prepare(std::size_t i)
       Morceau m;
       m.texte = forme.substr(debut, espace == std::string::npos ? espace : espace - debut);
       m.cle = cle_phonetique(m.texte);
-      m.caracteres = unicode::nombre_de_caracteres(m.texte);
+      m.caracteres = nombre_de_caracteres(m.texte);
       m.particule = !n_est_pas_particule(m.texte);
       m.courant = g_.mots_courants.contains(m.texte);
       m.grammatical = g_.mots_grammaticaux.contains(m.texte);
@@ -151,7 +151,7 @@ std::optional<Appariement> RechercheDeGroupes::chercher_par_la_forme(std::size_t
       groupe_.push_back(m);
   }
   if (auto a = chercher_forme_normalisee(g_, forme)) return a;
-  if (unicode::nombre_de_caracteres(forme) < g_.reglages.longueur_min_non_exacte) return std::nullopt;
+  if (nombre_de_caracteres(forme) < g_.reglages.longueur_min_non_exacte) return std::nullopt;
 
   // A form of no word at all is split by `indexer_forme` into one empty word:
   // it takes the plain way.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gazetteer/par_bits.hpp"
+#include "gazetteer/raccourcis/par_bits.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -18,11 +18,11 @@ namespace {
 // so no conversion is needed.
 template <class F>
 auto sur_les_caracteres(std::string_view a, std::string_view b, F&& f) {
-  if (unicode::est_ascii(a) && unicode::est_ascii(b)) {
+  if (est_ascii(a) && est_ascii(b)) {
     return f(std::span<const char>(a.data(), a.size()), std::span<const char>(b.data(), b.size()));
   }
-  const std::u32string pa = unicode::en_points(a);
-  const std::u32string pb = unicode::en_points(b);
+  const std::u32string pa = en_points(a);
+  const std::u32string pb = en_points(b);
   return f(std::span<const char32_t>(pa.data(), pa.size()), std::span<const char32_t>(pb.data(), pb.size()));
 }
 
@@ -138,7 +138,7 @@ double jaro_winkler(std::string_view a, std::string_view b) {
 }
 
 std::uint64_t distance_levenshtein(std::string_view a, std::string_view b) {
-  if (unicode::est_ascii(a) && unicode::est_ascii(b)) {
+  if (est_ascii(a) && est_ascii(b)) {
     return levenshtein_ascii(std::span<const char>(a.data(), a.size()),
                              std::span<const char>(b.data(), b.size()));
   }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "gazetteer/gazetteer.hpp"
 #include "gazetteer/recherche.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/motifs.hpp"
-#include "remplacement/entrees_gazetteer.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -14,8 +15,6 @@ namespace pseudonymisation {
 namespace {
 
 constexpr std::size_t marge_extrait = 28;
-
-bool est_lettre_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ std::vector<std::string> candidats_de_nom(std::string_view hote) {
   const std::size_t point_gauche = sans_tld.rfind('.');
   std::string gauche = point_gauche == std::string::npos ? "" : sans_tld.substr(0, point_gauche);
   candidats.push_back(std::move(sans_tld));
-  if (point_gauche != std::string::npos && unicode::nombre_de_caracteres(gauche) >= 6) {
+  if (point_gauche != std::string::npos && nombre_de_caracteres(gauche) >= 6) {
     candidats.push_back(std::move(gauche));
   }
   return candidats;
@@ -41,19 +40,19 @@ std::string extrait_autour(std::u32string_view caracteres, std::size_t debut, st
   const std::size_t depart = debut > marge_extrait ? debut - marge_extrait : 0;
   const std::size_t arrivee = std::min(caracteres.size(), fin + marge_extrait);
   std::string extrait = debut > marge_extrait ? "…" : "";
-  extrait += unicode::en_utf8(caracteres.substr(depart, arrivee - depart));
+  extrait += en_utf8(caracteres.substr(depart, arrivee - depart));
   if (fin + marge_extrait < caracteres.size()) extrait += "…";
   return extrait;
 }
 
 std::vector<LigneSite> sites_du_texte(std::string_view texte,
                                       const NommeUneOrganisation& nomme_une_organisation) {
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   std::map<std::string, std::vector<std::string>> extraits_par_hote;
   for (const MotifTrouve& motif : detecter_motifs(texte).motifs) {
     if (motif.type != TypeMotif::Site) continue;
     const std::string hote = normaliser_hote(
-        unicode::en_utf8(std::u32string_view(caracteres).substr(motif.debut, motif.fin - motif.debut)));
+        en_utf8(std::u32string_view(caracteres).substr(motif.debut, motif.fin - motif.debut)));
     const std::vector<std::string> candidats = candidats_de_nom(hote);
     if (std::any_of(candidats.begin(), candidats.end(), nomme_une_organisation)) continue;
     std::string extrait = extrait_autour(caracteres, motif.debut, motif.fin);

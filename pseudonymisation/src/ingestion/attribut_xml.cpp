@@ -23,7 +23,7 @@ tl::expected<std::optional<std::string>, std::string> attribut(const LecteurXml&
       }
       const auto c = resoudre_reference(reste.substr(esperluette + 1, fin - esperluette - 1));
       if (!c) return tl::unexpected(fmt::format("référence invalide dans l'attribut « {} »", a.nom));
-      unicode::ajouter_utf8(valeur, *c);
+      ajouter_utf8(valeur, *c);
       reste.remove_prefix(fin + 1);
     }
     return valeur;

@@ -123,7 +123,7 @@ tl::expected<void, std::string> ajouter_texte(std::string& texte, const Evenemen
   if (e.type == TypeEvenementXml::Reference) {
     const auto c = resoudre_reference(e.contenu);
     if (!c) return Echec(fmt::format("référence « &{}; » non résolue", e.contenu));
-    unicode::ajouter_utf8(texte, *c);
+    ajouter_utf8(texte, *c);
     return {};
   }
   if (auto faute = faute_utf8(e.contenu)) return Echec(*faute);
@@ -462,6 +462,24 @@ tl::expected<std::vector<CelluleXlsx>, std::string> ClasseurXlsx::cellules(std::
     }
   }
   return uniques;
+}
+
+std::string texte_de_cellule(const CelluleXlsx& cellule) {
+  switch (cellule.type) {
+    case TypeCellule::Nombre: return fmt::format("{}", cellule.nombre);
+    case TypeCellule::Booleen: return cellule.nombre != 0 ? "VRAI" : "FAUX";
+    case TypeCellule::Texte:
+    case TypeCellule::Erreur:
+    case TypeCellule::Date: return cellule.texte;
+  }
+  return cellule.texte;
+}
+
+std::vector<std::string> textes_des_cellules(std::span<const CelluleXlsx> ligne) {
+  std::vector<std::string> textes;
+  textes.reserve(ligne.size());
+  for (const CelluleXlsx& cellule : ligne) textes.push_back(texte_de_cellule(cellule));
+  return textes;
 }
 
 }  // namespace pseudonymisation

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "remplacement/caracteres.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -20,7 +20,7 @@ std::vector<std::string_view> lire_liste(std::string_view donnees) {
   while (debut < donnees.size()) {
     std::size_t fin = donnees.find('\n', debut);
     if (fin == std::string_view::npos) fin = donnees.size();
-    const std::string_view mot = unicode::rogner(donnees.substr(debut, fin - debut));
+    const std::string_view mot = rogner(donnees.substr(debut, fin - debut));
     if (!mot.empty()) mots.push_back(mot);
     debut = fin + 1;
   }
@@ -28,7 +28,7 @@ std::vector<std::string_view> lire_liste(std::string_view donnees) {
   return mots;
 }
 
-bool est_alphanumerique(char32_t c) { return unicode::est_alphabetique(c) || unicode::est_numerique(c); }
+bool est_alphanumerique(char32_t c) { return est_alphabetique(c) || est_numerique(c); }
 
 std::vector<std::string> mots_du_nom(std::string_view nom) {
   std::vector<std::string> mots;
@@ -40,7 +40,7 @@ std::vector<std::string> mots_du_nom(std::string_view nom) {
     if (!mot.empty()) mots.push_back(std::move(mot));
     debut_mot = std::string_view::npos;
   };
-  unicode::pour_chaque_caractere(nom, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(nom, [&](char32_t c, std::size_t debut, std::size_t) {
     if (!est_alphanumerique(c)) {
       finir(debut);
     } else if (debut_mot == std::string_view::npos) {

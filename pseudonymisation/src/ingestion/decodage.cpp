@@ -46,7 +46,7 @@ Resultat<std::string> utf16(std::string_view octets, bool petit_boutiste) {
       u = 0x10000 + ((u - 0xD800) << 10) + (basse - 0xDC00);
       i += 2;
     }
-    unicode::ajouter_utf8(sortie, u);
+    ajouter_utf8(sortie, u);
   }
   return sortie;
 }
@@ -65,7 +65,7 @@ Resultat<std::string> windows_1252(std::string_view octets) {
       return echec(VarianteErreur::LectureSource,
                    fmt::format("octet 0x{:02X} sans interprétation Windows-1252 (fichier binaire ?)", b));
     }
-    unicode::ajouter_utf8(sortie, *point);
+    ajouter_utf8(sortie, *point);
   }
   return sortie;
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ingestion/descripteur_segment.hpp"
-#include "ingestion/format_source.hpp"
 #include "ingestion/table_source.hpp"
+#include "modele/documents.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 

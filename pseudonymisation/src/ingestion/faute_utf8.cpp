@@ -69,7 +69,7 @@ std::size_t premiere_faute_utf8(std::string_view s) {
     // One non-ASCII character; the shared check says whether it is well formed.
     const std::size_t longueur = octet(s, i) >= 0xF0 ? 4 : octet(s, i) >= 0xE0 ? 3 : 2;
     const std::string_view sequence = s.substr(i, longueur);
-    if (sequence.size() < longueur || unicode::premier_octet_invalide(sequence) != std::string_view::npos) {
+    if (sequence.size() < longueur || premier_octet_invalide(sequence) != std::string_view::npos) {
       return i;
     }
     i += longueur;

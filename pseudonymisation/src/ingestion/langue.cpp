@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -37,7 +38,7 @@ Lexique construire_lexique() {
     std::string_view reste = listes[langue];
     while (!reste.empty()) {
       const std::size_t fin = std::min(reste.find('\n'), reste.size());
-      const std::string_view mot = unicode::rogner(reste.substr(0, fin));
+      const std::string_view mot = rogner(reste.substr(0, fin));
       if (!mot.empty()) lexique[mot] |= static_cast<std::uint8_t>(1u << langue);
       reste.remove_prefix(std::min(fin + 1, reste.size()));
     }
@@ -46,8 +47,8 @@ Lexique construire_lexique() {
 }
 
 bool est_lettre_comptee(char32_t c) {
-  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-  return c >= 0xAA && unicode::est_alphabetique(c);
+  if (c < 0x80) return est_lettre_ascii(c);
+  return c >= 0xAA && est_alphabetique(c);
 }
 
 bool est_du_mot(char32_t c) { return c == U'\'' || c == U'\u2019' || est_lettre_comptee(c); }
@@ -78,16 +79,16 @@ char32_t replier_accents(char32_t c) {
 // mapping, then folded.
 void replier_texte(std::string_view mot, std::string& sortie) {
   sortie.clear();
-  unicode::pour_chaque_caractere(mot, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(mot, [&](char32_t c, std::size_t, std::size_t) {
     if (!est_lettre_comptee(c)) return;
     char32_t minuscule = c;
     if (c < 0x80) {
-      if (c >= U'A' && c <= U'Z') minuscule = c + 32;
+      minuscule = minuscule_ascii(c);
     } else {
-      const std::u32string m = unicode::minuscules(c);
+      const std::u32string m = minuscules(c);
       if (!m.empty()) minuscule = m.front();
     }
-    unicode::ajouter_utf8(sortie, replier_accents(minuscule));
+    ajouter_utf8(sortie, replier_accents(minuscule));
   });
 }
 
@@ -96,7 +97,7 @@ void replier_texte(std::string_view mot, std::string& sortie) {
 std::optional<std::string_view> detecter_langue(std::string_view texte) {
   if (texte.empty()) return std::nullopt;
   std::size_t lettres = 0;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     if (est_lettre_comptee(c)) ++lettres;
   });
   if (lettres < minimum_lettres) return std::nullopt;
@@ -109,14 +110,14 @@ std::optional<std::string_view> detecter_langue(std::string_view texte) {
     if (debut_mot == std::string_view::npos) return;
     replier_texte(texte.substr(debut_mot, fin - debut_mot), replie);
     debut_mot = std::string_view::npos;
-    if (unicode::nombre_de_caracteres(replie) < 2) return;
+    if (nombre_de_caracteres(replie) < 2) return;
     const auto trouve = lexique.find(replie);
     if (trouve == lexique.end()) return;
     for (std::size_t langue = 0; langue < nombre_langues; ++langue) {
       if ((trouve->second >> langue) & 1u) ++occurrences[langue];
     }
   };
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t) {
     if (!est_du_mot(c)) {
       compter(debut);
     } else if (debut_mot == std::string_view::npos) {

@@ -180,7 +180,7 @@ tl::expected<std::string, std::string> LecteurXml::valeur_d_espace(std::string_v
     if (contenu.starts_with('#')) {
       const auto c = caractere_de_reference(contenu);
       if (!c) return faute("référence de caractère invalide", debut + i);
-      unicode::ajouter_utf8(valeur, *c);
+      ajouter_utf8(valeur, *c);
     } else if (const auto c = entite_predefinie(contenu)) {
       valeur += *c;
     } else {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/format_source.hpp"
 #include "ingestion/table_source.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "ingestion/empreinte.hpp"
 #include "ingestion/lecteurs_par_format.hpp"
 #include "ingestion/normalisation_texte.hpp"
 #include "ingestion/segmentation.hpp"
 #include "ingestion/texte_tabulaire.hpp"
+#include "modele/empreinte.hpp"
 #include "plateforme/source.hpp"
 #include "scan/debrief.hpp"
 #include "unicode/proprietes.hpp"
@@ -24,8 +24,8 @@ Resultat<DocumentExtrait> trop_volumineuse(std::uint64_t taille) {
 
 bool a_un_alphanumerique(std::string_view texte) {
   bool trouve = false;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
-    trouve = trouve || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    trouve = trouve || est_alphabetique(c) || est_numerique(c);
   });
   return trouve;
 }
@@ -37,8 +37,8 @@ std::string extension_du_fichier(const std::filesystem::path& chemin) {
   const std::size_t point = nom.rfind('.');
   if (point == std::string::npos || point == 0) return {};
   const std::string_view extension = std::string_view(nom).substr(point + 1);
-  if (!unicode::est_utf8_valide(extension)) return {};
-  return unicode::en_minuscules(extension);
+  if (!est_utf8_valide(extension)) return {};
+  return en_minuscules(extension);
 }
 
 Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets) {
@@ -87,10 +87,10 @@ Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
     return echec(VarianteErreur::FormatNonSupporte,
                  fmt::format("extension « {} » ({})", extension, chemin.string()));
   }
-  if (const auto taille = plateforme::taille_du_fichier(chemin); taille && *taille > taille_source_max) {
+  if (const auto taille = taille_du_fichier(chemin); taille && *taille > taille_source_max) {
     return trop_volumineuse(*taille);
   }
-  auto octets = plateforme::lire_source_bornee(chemin, taille_source_max);
+  auto octets = lire_source_bornee(chemin, taille_source_max);
   if (!octets) {
     return echec(VarianteErreur::LectureSource,
                  fmt::format("{} : {}", chemin.string(), octets.error().cause));

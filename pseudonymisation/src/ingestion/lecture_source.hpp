@@ -9,7 +9,7 @@
 
 #include "erreur/erreur.hpp"
 #include "ingestion/document_extrait.hpp"
-#include "ingestion/format_source.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 

@@ -45,7 +45,7 @@ std::size_t fin_de_tranche(std::string_view texte, std::size_t debut, const icu:
   const auto frontiere = [&](std::size_t i) {
     if (est_suite(static_cast<unsigned char>(texte[i]))) return false;
     std::size_t o = i;
-    return n.hasBoundaryBefore(static_cast<UChar32>(unicode::lire_caractere(texte, o))) != 0;
+    return n.hasBoundaryBefore(static_cast<UChar32>(lire_caractere(texte, o))) != 0;
   };
   for (std::size_t i = visee; i > debut; --i) {
     if (frontiere(i)) return i;
@@ -83,10 +83,10 @@ bool est_blanc_non_ascii(char32_t c) {
 // Every other byte belongs to a character that passes unchanged and is not white.
 std::array<bool, 256> octets_speciaux() {
   std::array<bool, 256> t{};
-  for (char32_t c = 0; c < 0x80; ++c) t[c] = unicode::est_espace_blanc(c);
+  for (char32_t c = 0; c < 0x80; ++c) t[c] = est_espace_blanc(c);
   for (char32_t c : blancs_non_ascii()) {
     std::string utf8;
-    unicode::ajouter_utf8(utf8, c);
+    ajouter_utf8(utf8, c);
     t[static_cast<unsigned char>(utf8[0])] = true;
   }
   t['\n'] = t['\r'] = true;
@@ -146,7 +146,7 @@ class Lignes {
       }
       apres_cr_ = false;
       const std::size_t debut = i;
-      const char32_t c = unicode::lire_caractere(nfc, i);
+      const char32_t c = lire_caractere(nfc, i);
       if (c == U'\u00A0' || c == U'\u202F') {
         sortie_ += ' ';
       } else if (c < 0x80 || est_blanc_non_ascii(c)) {  // the special ASCII bytes are all white

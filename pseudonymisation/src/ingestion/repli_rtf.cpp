@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
+#include "unicode/ascii.hpp"
+
 namespace pseudonymisation {
-
-namespace {
-
-bool est_lettre_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
 
 std::size_t sauter_repli_rtf(std::string_view source, std::size_t position, std::size_t nombre) {
   const std::size_t n = source.size();

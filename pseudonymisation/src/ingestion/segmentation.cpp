@@ -25,13 +25,13 @@ class Paragraphe {
 
   bool blanc_apres(Curseur c) const {
     std::size_t o = c.octet;
-    return unicode::est_espace_blanc(unicode::lire_caractere(texte_, o));
+    return est_espace_blanc(lire_caractere(texte_, o));
   }
 
   bool blanc_avant(Curseur c) const { return blanc_apres(reculer(c)); }
 
   Curseur avancer(Curseur c) const {
-    unicode::lire_caractere(texte_, c.octet);
+    lire_caractere(texte_, c.octet);
     ++c.car;
     return c;
   }

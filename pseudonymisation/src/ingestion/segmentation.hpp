@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ingestion/descripteur_segment.hpp"
+#include "modele/documents.hpp"
 
 namespace pseudonymisation {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "ingestion/champs_csv.hpp"
 #include "ingestion/decodage.hpp"
 #include "ingestion/lecteur_csv.hpp"
 #include "ingestion/texte_tabulaire.hpp"
 #include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
@@ -22,7 +22,7 @@ std::vector<std::string_view> echantillon(std::string_view texte) {
     std::string_view ligne = texte.substr(0, fin);
     texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
     if (ligne.ends_with('\r')) ligne.remove_suffix(1);
-    if (!unicode::rogner(ligne).empty()) lignes.push_back(ligne);
+    if (!rogner(ligne).empty()) lignes.push_back(ligne);
   }
   return lignes;
 }
@@ -66,6 +66,19 @@ Resultat<TableSource> tables_csv(std::string_view octets) {
   auto enregistrements = lire_csv(*texte, deviner_delimiteur(*texte));
   if (!enregistrements) return echec(VarianteErreur::LectureSource, "ligne csv : " + enregistrements.error());
   return entete_tableau(std::move(*enregistrements));
+}
+
+std::size_t compter_champs(std::string_view ligne, char32_t delimiteur) {
+  std::size_t champs = 1;
+  bool entre_guillemets = false;
+  pour_chaque_caractere(ligne, [&](char32_t c, std::size_t, std::size_t) {
+    if (c == U'"') {
+      entre_guillemets = !entre_guillemets;
+    } else if (c == delimiteur && !entre_guillemets) {
+      ++champs;
+    }
+  });
+  return champs;
 }
 
 }  // namespace pseudonymisation

@@ -2,6 +2,7 @@
 // its first row a header row when it looks like one.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "erreur/erreur.hpp"
@@ -19,5 +20,10 @@ char deviner_delimiteur(std::string_view texte);
 
 // `octets` are the file's bytes; an empty file gives a table without rows.
 Resultat<TableSource> tables_csv(std::string_view octets);
+
+// Counting the fields of a CSV line, to choose the delimiter of a file.
+// One plus the delimiters outside double quotes (each quotation mark switches
+// between outside and inside); an empty line has one field.
+std::size_t compter_champs(std::string_view ligne, char32_t delimiteur);
 
 }  // namespace pseudonymisation

@@ -66,8 +66,8 @@ Resultat<std::vector<TableSource>> tables_xlsx(std::string_view octets) {
                    fmt::format("feuille xlsx « {} » : {}", noms[f], cellules.error()));
     }
     const std::vector<std::string> textes = textes_des_cellules(*cellules);
-    const bool vierge = std::all_of(textes.begin(), textes.end(),
-                                    [](const std::string& t) { return unicode::rogner(t).empty(); });
+    const bool vierge =
+        std::all_of(textes.begin(), textes.end(), [](const std::string& t) { return rogner(t).empty(); });
     if (vierge) continue;
     tables.push_back(table_de_feuille(*cellules, textes));
   }

@@ -1,23 +1,22 @@
 #include "ingestion/texte_markdown.hpp"
 
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
 
 namespace {
 
-bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
-
 // One pass of the block marks; the caller repeats it while it shortens the line,
 // so that "> > - 1. mot" comes down to "mot".
 std::string_view retirer_marques(std::string_view s) {
   while (s.starts_with('>')) s.remove_prefix(1);
-  s = unicode::rogner(s);
+  s = rogner(s);
   if (s.starts_with('#')) {
     std::string_view reste = s;
     while (reste.starts_with('#')) reste.remove_prefix(1);
     // A number sign glued to a word ("#urgent") is no title.
-    if (reste.empty() || reste.front() == ' ') s = unicode::rogner(reste);
+    if (reste.empty() || reste.front() == ' ') s = rogner(reste);
   }
   if (s.starts_with("- ")) s.remove_prefix(2);
   if (s.starts_with("* ")) s.remove_prefix(2);
@@ -65,7 +64,7 @@ std::string texte_markdown(std::string_view texte) {
     debut = fin + 1;
     if (fin < texte.size() && ligne.ends_with('\r')) ligne.remove_suffix(1);
 
-    const std::string_view t = unicode::rogner(ligne);
+    const std::string_view t = rogner(ligne);
     if (t.starts_with("```") || t.starts_with("~~~")) {
       dans_code = !dans_code;
       continue;

@@ -53,7 +53,7 @@ Resultat<std::string> texte_ooxml(std::string_view octets, TestEspace des_notres
         if (!dans_texte) break;
         const auto c = resoudre_reference(e->contenu);
         if (c) {
-          unicode::ajouter_utf8(texte, *c);
+          ajouter_utf8(texte, *c);
           break;
         }
         switch (c.error().genre) {
@@ -76,6 +76,20 @@ Resultat<std::string> texte_ooxml(std::string_view octets, TestEspace des_notres
       case TypeEvenementXml::TypeDocument: break;
     }
   }
+}
+
+bool est_espace_wordprocessingml(std::optional<std::string_view> espace) {
+  return espace == "http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
+         espace == "http://purl.oclc.org/ooxml/wordprocessingml/main";
+}
+
+bool est_espace_drawingml(std::optional<std::string_view> espace) {
+  return espace == "http://schemas.openxmlformats.org/drawingml/2006/main" ||
+         espace == "http://purl.oclc.org/ooxml/drawingml/main";
+}
+
+bool est_espace_compatibilite(std::optional<std::string_view> espace) {
+  return espace == "http://schemas.openxmlformats.org/markup-compatibility/2006";
 }
 
 }  // namespace pseudonymisation

@@ -23,16 +23,16 @@ bool a_un_entete(std::string_view octets) {
 }  // namespace
 
 Resultat<std::string> texte_pdf(std::string_view octets) {
-  return texte_pdf(octets, extraire_texte_poppler, plateforme::LimitesProcessus{});
+  return texte_pdf(octets, extraire_texte_poppler, LimitesProcessus{});
 }
 
 Resultat<std::string> texte_pdf(std::string_view octets, ExtracteurPdf extracteur,
-                                const plateforme::LimitesProcessus& limites) {
+                                const LimitesProcessus& limites) {
   if (!a_un_entete(octets)) {
     return echec(VarianteErreur::LectureSource, "fichier qui n'est pas un PDF (en-tête %PDF- absent)");
   }
-  const auto issue = plateforme::executer_dans_un_fils(
-      [&](const plateforme::EcrireVersParent& ecrire) {
+  const auto issue = executer_dans_un_fils(
+      [&](const EcrireVersParent& ecrire) {
         const auto texte = extracteur(octets);
         if (!texte) return ecrire(texte.error()) ? code_refus : code_refus + 1;
         return ecrire(*texte) ? code_texte : code_refus + 1;
@@ -42,10 +42,10 @@ Resultat<std::string> texte_pdf(std::string_view octets, ExtracteurPdf extracteu
     return echec(VarianteErreur::LectureSource,
                  "PDF : extracteur impossible à lancer (" + issue.error().cause + ")");
   }
-  if (issue->fin != plateforme::FinProcessus::Sortie) return interrompu();
+  if (issue->fin != FinProcessus::Sortie) return interrompu();
   if (issue->code == code_refus) return echec(VarianteErreur::LectureSource, "PDF : " + issue->sortie);
   if (issue->code != code_texte) return interrompu();
-  if (!unicode::est_utf8_valide(issue->sortie)) {
+  if (!est_utf8_valide(issue->sortie)) {
     return echec(VarianteErreur::LectureSource,
                  "PDF : l'extracteur a rendu un texte qui n'est pas de l'UTF-8");
   }

@@ -22,6 +22,6 @@ Resultat<std::string> texte_pdf(std::string_view octets);
 
 // The same with another extractor and other limits (for tests).
 Resultat<std::string> texte_pdf(std::string_view octets, ExtracteurPdf extracteur,
-                                const plateforme::LimitesProcessus& limites);
+                                const LimitesProcessus& limites);
 
 }  // namespace pseudonymisation

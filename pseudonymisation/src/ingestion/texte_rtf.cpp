@@ -8,6 +8,7 @@
 
 #include "ingestion/repli_rtf.hpp"
 #include "ingestion/windows_1252.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -18,9 +19,6 @@ constexpr std::string_view destinations_ignorees[] = {
     "info",      "pict",       "object",       "fonttbl",           "rsidtbl",
     "colortbl",  "xmlnstbl",   "listtable",    "generator",         "themedata",
     "datastore", "stylesheet", "latentstyles", "listoverridetable", "colorschememapping"};
-
-bool est_lettre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
 
 int valeur_hexa(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,7 +51,7 @@ struct MotDeControle {
 // parameter and the one space that belongs to it included).
 MotDeControle lire_mot(std::string_view s, std::size_t& i) {
   const std::size_t debut = i;
-  while (i < s.size() && est_lettre(s[i])) ++i;
+  while (i < s.size() && est_lettre_ascii(s[i])) ++i;
   MotDeControle m{s.substr(debut, i - debut), std::nullopt};
   const std::size_t debut_parametre = i;
   if (i < s.size() && s[i] == '-') ++i;
@@ -69,7 +67,7 @@ MotDeControle lire_mot(std::string_view s, std::size_t& i) {
 }
 
 void ajouter_octet(std::string& sortie, unsigned char b) {
-  unicode::ajouter_utf8(sortie, caractere_windows_1252(b).value_or(unicode::remplacement));
+  ajouter_utf8(sortie, caractere_windows_1252(b).value_or(remplacement));
 }
 
 }  // namespace
@@ -108,7 +106,7 @@ Resultat<std::string> texte_rtf(std::string_view octets) {
     } else if (i + 1 >= octets.size()) {
       if (!ignore) sortie += '\\';
       ++i;
-    } else if (est_lettre(octets[i + 1])) {
+    } else if (est_lettre_ascii(octets[i + 1])) {
       ++i;
       const MotDeControle m = lire_mot(octets, i);
       if (std::find(std::begin(destinations_ignorees), std::end(destinations_ignorees), m.mot) !=
@@ -130,11 +128,11 @@ Resultat<std::string> texte_rtf(std::string_view octets) {
             moitie_haute = static_cast<char32_t>(n);
           } else if (n >= 0xDC00 && n <= 0xDFFF) {
             if (haute_en_attente) {
-              unicode::ajouter_utf8(
+              ajouter_utf8(
                   sortie, 0x10000 + ((*haute_en_attente - 0xD800) << 10) + static_cast<char32_t>(n - 0xDC00));
             }
           } else if (n >= 0 && n <= 0x10FFFF) {
-            unicode::ajouter_utf8(sortie, static_cast<char32_t>(n));
+            ajouter_utf8(sortie, static_cast<char32_t>(n));
           }
         }
         i = sauter_repli_rtf(octets, i, static_cast<std::size_t>(pile.back().repli));
@@ -157,7 +155,7 @@ Resultat<std::string> texte_rtf(std::string_view octets) {
           if (!ignore) sortie += symbole;
           break;
         case '~':
-          if (!ignore) unicode::ajouter_utf8(sortie, 0x00A0);
+          if (!ignore) ajouter_utf8(sortie, 0x00A0);
           break;
         case '\n':
         case '\r':

@@ -6,6 +6,7 @@
 
 #include "ingestion/colonne_identite.hpp"
 #include "ingestion/normalisation_texte.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -14,12 +15,9 @@ namespace pseudonymisation {
 namespace {
 
 bool egal_sans_casse(std::string_view a, std::string_view ascii_minuscule) {
-  return std::equal(a.begin(), a.end(), ascii_minuscule.begin(), ascii_minuscule.end(), [](char x, char y) {
-    return (x >= 'A' && x <= 'Z' ? static_cast<char>(x + 32) : x) == y;
-  });
+  return std::equal(a.begin(), a.end(), ascii_minuscule.begin(), ascii_minuscule.end(),
+                    [](char x, char y) { return minuscule_ascii(x) == y; });
 }
-
-bool chiffre(char c) { return c >= '0' && c <= '9'; }
 
 // The usual decimal floating-point grammar, a comma counting as the decimal point:
 // sign, digits with an optional point (at least one digit), optional exponent;
@@ -32,17 +30,17 @@ bool est_nombre(std::string_view s) {
     return true;
   }
   std::size_t chiffres = 0;
-  while (i < s.size() && chiffre(s[i])) ++i, ++chiffres;
+  while (i < s.size() && est_chiffre(s[i])) ++i, ++chiffres;
   if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
     ++i;
-    while (i < s.size() && chiffre(s[i])) ++i, ++chiffres;
+    while (i < s.size() && est_chiffre(s[i])) ++i, ++chiffres;
   }
   if (chiffres == 0) return false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exposant = 0;
-    while (i < s.size() && chiffre(s[i])) ++i, ++exposant;
+    while (i < s.size() && est_chiffre(s[i])) ++i, ++exposant;
     if (exposant == 0) return false;
   }
   return i == s.size();
@@ -51,7 +49,7 @@ bool est_nombre(std::string_view s) {
 bool est_ligne_d_entete(const std::vector<std::string>& ligne) {
   if (ligne.empty()) return false;
   return std::all_of(ligne.begin(), ligne.end(), [](const std::string& cellule) {
-    const std::string_view rognee = unicode::rogner(cellule);
+    const std::string_view rognee = rogner(cellule);
     return !rognee.empty() && !est_nombre(rognee);
   });
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ingestion/descripteur_segment.hpp"
 #include "ingestion/table_source.hpp"
+#include "modele/documents.hpp"
 
 namespace pseudonymisation {
 

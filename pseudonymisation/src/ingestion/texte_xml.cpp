@@ -31,7 +31,7 @@ Resultat<std::string> texte_xml(std::string_view texte) {
       case TypeEvenementXml::Reference: {
         const auto c = resoudre_reference(e->contenu);
         if (c) {
-          unicode::ajouter_utf8(sortie, *c);
+          ajouter_utf8(sortie, *c);
           break;
         }
         switch (c.error().genre) {

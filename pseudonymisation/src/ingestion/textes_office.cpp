@@ -10,9 +10,9 @@
 #include <fmt/format.h>
 
 #include "ingestion/archive_zip.hpp"
-#include "ingestion/espaces_ooxml.hpp"
 #include "ingestion/lire_membre.hpp"
 #include "ingestion/texte_ooxml.hpp"
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation {
 
@@ -31,7 +31,7 @@ std::optional<std::uint32_t> numero_de_diapositive(std::string_view nom) {
   std::string_view chiffres = nom.substr(prefixe.size(), nom.size() - prefixe.size() - suffixe.size());
   if (chiffres.starts_with('+')) chiffres.remove_prefix(1);
   if (chiffres.empty() ||
-      !std::all_of(chiffres.begin(), chiffres.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      !std::all_of(chiffres.begin(), chiffres.end(), [](char c) { return est_chiffre(c); })) {
     return std::nullopt;
   }
   std::uint32_t numero = 0;

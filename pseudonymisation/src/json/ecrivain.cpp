@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 void ecrire_chaine(std::string& sortie, std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
@@ -148,4 +148,4 @@ void EcrivainJson::valeur(const ValeurJson& v) {
   }
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

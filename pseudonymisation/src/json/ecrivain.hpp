@@ -11,7 +11,7 @@
 
 #include "json/valeur.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 enum class Forme : std::uint8_t { Compacte, Indentee };
 
@@ -54,4 +54,4 @@ class EcrivainJson {
 // A JSON string literal of `s`, with the escapes above.
 void ecrire_chaine(std::string& sortie, std::string_view s);
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -19,7 +19,7 @@
 
 #include "json/lecture.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 enum class Presence : std::uint8_t {
   Requise,      // must be given, as a key or at its position in the array form
@@ -195,4 +195,4 @@ struct TraitJson<T> {
   }
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -1,6 +1,6 @@
 #include "json/enumeration.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 std::string variante_inconnue(std::string_view lu, const std::string_view* noms, std::size_t nombre) {
   std::string attendu;
@@ -20,4 +20,4 @@ std::string variante_inconnue(std::string_view lu, const std::string_view* noms,
   return fmt::format("unknown variant `{}`, expected {}", lu, attendu);
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -13,7 +13,7 @@
 
 #include "json/lecture.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <class E>
 struct EnumerationJson;
@@ -63,4 +63,4 @@ struct TraitJson<E> {
   static void ecrire(E valeur, EcrivainJson& e) { e.chaine(orthographe(valeur)); }
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -13,7 +13,7 @@
 #include "json/valeur.hpp"
 #include "json/variante.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <class T>
 tl::expected<T, ErreurJson> lire_valeur(const ValeurJson& v) {
@@ -42,4 +42,4 @@ std::string ecrire_json(const T& valeur, Forme forme = Forme::Compacte) {
   return e.prendre();
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

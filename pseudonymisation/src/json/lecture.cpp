@@ -1,6 +1,6 @@
 #include "json/lecture.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 std::string Chemin::texte() const {
   std::vector<const Chemin*> maillons;
@@ -46,4 +46,4 @@ tl::unexpected<ErreurJson> type_invalide(const Chemin& ou, const ValeurJson& v, 
   return erreur_a(ou, fmt::format("invalid type: {}, expected {}", decrire_valeur(v), attendu));
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -21,7 +21,7 @@
 #include "json/ecrivain.hpp"
 #include "json/valeur.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // The place of a value in the document being read: a chain of keys and indices.
 struct Chemin {
@@ -241,4 +241,4 @@ inline constexpr bool est_optionnel = false;
 template <class T>
 inline constexpr bool est_optionnel<std::optional<T>> = true;
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

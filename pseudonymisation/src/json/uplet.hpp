@@ -13,7 +13,7 @@
 
 #include "json/lecture.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <class T>
 struct UpletJson;
@@ -64,4 +64,4 @@ struct TraitJson<T> {
   }
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

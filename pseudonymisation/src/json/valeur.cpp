@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 ValeurJson ValeurJson::booleen(bool b) {
   ValeurJson v;
@@ -149,4 +149,4 @@ tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
   return std::move(constructeur.racine());
 }
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

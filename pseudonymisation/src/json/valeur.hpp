@@ -12,7 +12,7 @@
 
 #include <tl/expected.hpp>
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 struct ErreurJson {
   std::string message;
@@ -65,4 +65,4 @@ inline constexpr std::size_t profondeur_maximale_json = 128;
 // Parses one JSON text (white space allowed around it, nothing else after it).
 tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte);
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -18,7 +18,7 @@
 #include "json/enregistrement.hpp"
 #include "json/enumeration.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <class V>
 struct VariantesJson;
@@ -132,4 +132,4 @@ struct TraitJson<std::variant<A...>> {
   }
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -1,5 +1,6 @@
-// The stored form of an ingested document and of its segments, and the
-// record of one numbered copy of a copies folder.
+// The stored form of an ingested document and of its segments, one segment
+// as the reading cuts it before the store keeps it, and the record of one
+// numbered copy of a copies folder.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,34 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/descripteur_segment.hpp"
-#include "ingestion/format_source.hpp"
 #include "json/valeur.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
+
+// One segment of a document as the reading cuts it, before the store keeps it.
+enum class TypeSegment : std::uint8_t { Paragraphe, FenetreAsr, Champ };
+enum class Sensibilite : std::uint8_t { Basse, Moyenne, Haute };
+enum class OrigineSensibilite : std::uint8_t { Defaut, Regle, Validation };
+
+struct DescripteurSegment {
+  std::optional<std::string> libelle;
+  std::uint64_t ordre = 0;
+  std::uint64_t debut = 0;  // character positions into the document's text, end exclusive
+  std::uint64_t fin = 0;
+  TypeSegment type_segment = TypeSegment::Paragraphe;
+  Sensibilite sensibilite = Sensibilite::Basse;
+  OrigineSensibilite origine_sensibilite = OrigineSensibilite::Defaut;
+
+  friend bool operator==(const DescripteurSegment&, const DescripteurSegment&) = default;
+};
 
 struct DocumentIngere {
   std::string id;  // "D001"
   FormatSource format = FormatSource::Txt;
   std::string empreinte_source;
   std::optional<std::string> chemin_original;
-  std::optional<json::ValeurJson> meta;  // free-form, kept as read
+  std::optional<ValeurJson> meta;  // free-form, kept as read
   std::string date_ingestion;
   std::uint64_t nb_caracteres = 0;
   friend bool operator==(const DocumentIngere&, const DocumentIngere&) = default;

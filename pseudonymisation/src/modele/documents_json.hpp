@@ -1,12 +1,57 @@
 // The stored JSON form of documents, segments and numbered copies: keys in
-// declaration order, absent optional values left out.
+// declaration order, absent optional values left out. Only the ten formats
+// that a reader takes are spelled: the unsupported code never reaches a
+// stored document, and reading refuses any other text.
 #pragma once
 
-#include "ingestion/segment_json.hpp"
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "json/json.hpp"
 #include "modele/documents.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
+
+template <>
+struct EnumerationJson<TypeSegment> {
+  static constexpr std::string_view nom = "TypeSegment";
+  static constexpr std::array valeurs = {std::pair{TypeSegment::Paragraphe, std::string_view("paragraphe")},
+                                         std::pair{TypeSegment::FenetreAsr, std::string_view("fenetre_asr")},
+                                         std::pair{TypeSegment::Champ, std::string_view("champ")}};
+};
+
+template <>
+struct EnumerationJson<Sensibilite> {
+  static constexpr std::string_view nom = "Sensibilite";
+  static constexpr std::array valeurs = {std::pair{Sensibilite::Basse, std::string_view("basse")},
+                                         std::pair{Sensibilite::Moyenne, std::string_view("moyenne")},
+                                         std::pair{Sensibilite::Haute, std::string_view("haute")}};
+};
+
+template <>
+struct EnumerationJson<OrigineSensibilite> {
+  static constexpr std::string_view nom = "OrigineSensibilite";
+  static constexpr std::array valeurs = {
+      std::pair{OrigineSensibilite::Defaut, std::string_view("defaut")},
+      std::pair{OrigineSensibilite::Regle, std::string_view("regle")},
+      std::pair{OrigineSensibilite::Validation, std::string_view("validation")}};
+};
+
+template <>
+struct EnumerationJson<FormatSource> {
+  static constexpr std::string_view nom = "FormatSource";
+  static constexpr std::array valeurs = {std::pair{FormatSource::Txt, std::string_view("txt")},
+                                         std::pair{FormatSource::Docx, std::string_view("docx")},
+                                         std::pair{FormatSource::Csv, std::string_view("csv")},
+                                         std::pair{FormatSource::Xlsx, std::string_view("xlsx")},
+                                         std::pair{FormatSource::Pptx, std::string_view("pptx")},
+                                         std::pair{FormatSource::Pdf, std::string_view("pdf")},
+                                         std::pair{FormatSource::Xml, std::string_view("xml")},
+                                         std::pair{FormatSource::Rtf, std::string_view("rtf")},
+                                         std::pair{FormatSource::Html, std::string_view("html")},
+                                         std::pair{FormatSource::Md, std::string_view("md")}};
+};
 
 template <>
 struct EnregistrementJson<DocumentIngere> {
@@ -47,4 +92,4 @@ struct EnregistrementJson<FichierNumerote> {
       std::tuple{requis("indice", &FichierNumerote::indice), requis("source", &FichierNumerote::source)};
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

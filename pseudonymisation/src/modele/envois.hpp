@@ -10,12 +10,21 @@
 #include <variant>
 #include <vector>
 
-#include "gazetteer/appariement.hpp"  // Approche
 #include "modele/table.hpp"
 
 namespace pseudonymisation {
 
 enum class StatutEnvoi : std::uint8_t { Prepare, Envoye };
+
+// The rule of an approximate match, as the look-up answers it and a replaced
+// span keeps it.
+enum class Approche : std::uint8_t {
+  DistanceCourte = 0,
+  DistanceMoyenne = 1,
+  Prefixe = 2,
+  Couverture = 3,
+  SousForme = 4,
+};
 
 // How a replaced span was found; only an approximate match carries its kind.
 namespace origine {

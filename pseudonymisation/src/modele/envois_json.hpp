@@ -7,7 +7,7 @@
 #include "modele/envois.hpp"
 #include "modele/table_json.hpp"
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 template <>
 struct EnumerationJson<StatutEnvoi> {
@@ -89,4 +89,4 @@ struct EnregistrementJson<EntreeEnvoi> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

@@ -3,12 +3,11 @@
 // digits, the fewest that hold the instant exactly, none when it is whole.
 #pragma once
 
-#include <chrono>
 #include <string>
 
-namespace pseudonymisation {
+#include "plateforme/horloge.hpp"
 
-using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+namespace pseudonymisation {
 
 // 2025-03-14T09:26:53.120+00:00
 std::string horodatage_rfc3339(Instant instant);

@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "ingestion/descripteur_segment.hpp"
-#include "ingestion/format_source.hpp"
 #include "json/valeur.hpp"
 #include "modele/documents.hpp"
 #include "modele/envois.hpp"
+#include "modele/format_source.hpp"
 
 namespace pseudonymisation {
 
@@ -66,7 +65,7 @@ class Stockage {
       std::string_view document_id, const SubstitutionAEnregistrer& substitution) = 0;
   virtual Resultat<void> consigner_envoi(const EntreeEnvoi& entree) = 0;
   virtual Resultat<DocumentEtSegments> ingerer_document(std::optional<std::string> chemin_original,
-                                                        std::optional<json::ValeurJson> meta,
+                                                        std::optional<ValeurJson> meta,
                                                         const DocumentAIngerer& document) = 0;
   virtual Resultat<EntreeEnvoi> marquer_envoye(const BordereauEnvoi& bordereau) = 0;
   // The replacements of the document's latest pseudonymisation; empty for an unknown document.

@@ -1,11 +1,24 @@
 #include "modele/table_json.hpp"
 
+#include "modele/empreinte.hpp"
+
 namespace pseudonymisation {
 
-std::string table_en_json(const TableCorrespondance& table) { return json::ecrire_json(table); }
+std::string table_en_json(const TableCorrespondance& table) { return ecrire_json(table); }
 
-tl::expected<TableCorrespondance, json::ErreurJson> table_depuis_json(std::string_view texte) {
-  return json::lire_json<TableCorrespondance>(texte);
+tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte) {
+  return lire_json<TableCorrespondance>(texte);
+}
+
+void oublier_validation(TableCorrespondance& table) {
+  table.validee_le.reset();
+  table.validee_empreinte.reset();
+}
+
+std::string empreinte_de_validation(const TableCorrespondance& table) {
+  TableCorrespondance copie = table;
+  oublier_validation(copie);
+  return empreinte_hex(table_en_json(copie));
 }
 
 }  // namespace pseudonymisation

@@ -1,6 +1,7 @@
 // The JSON form of the correspondence table: the only form in which a table
 // is stored or fingerprinted. Compact, keys in declaration order, empty
-// optional members left out.
+// optional members left out. The validation fingerprint is taken of it, and
+// forgetting a validation clears the two members it leaves out.
 #pragma once
 
 #include <string>
@@ -12,11 +13,12 @@
 namespace pseudonymisation {
 
 std::string table_en_json(const TableCorrespondance& table);
-tl::expected<TableCorrespondance, json::ErreurJson> table_depuis_json(std::string_view texte);
+tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte);
 
-}  // namespace pseudonymisation
+void oublier_validation(TableCorrespondance& table);
 
-namespace pseudonymisation::json {
+// SHA-256 of the compact JSON of the table without its two validation members.
+std::string empreinte_de_validation(const TableCorrespondance& table);
 
 template <>
 struct EnumerationJson<ModeTable> {
@@ -117,4 +119,4 @@ struct EnregistrementJson<TableCorrespondance> {
   };
 };
 
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

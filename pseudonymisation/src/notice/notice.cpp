@@ -45,7 +45,7 @@ std::string construire() {
   ligne("");
   ligne("  ── Notice d'origine, reproduite intégralement ──");
   ligne("");
-  for (std::string_view l : unicode::lignes_du_texte(donnees_notice_notice_dictionnaire_fr)) {
+  for (std::string_view l : lignes_du_texte(donnees_notice_notice_dictionnaire_fr)) {
     ligne("  " + std::string(l));
   }
   ligne("");

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 // Fills the bytes from the system's random source; blocks until it is ready.
 // There is no failure to handle: a platform without a random source stops the program.
@@ -14,4 +14,4 @@ void remplir_alea(std::span<std::uint8_t> octets);
 
 std::uint64_t alea_64();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

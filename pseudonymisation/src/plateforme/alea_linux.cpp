@@ -5,7 +5,7 @@
 
 #include "plateforme/alea.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 void remplir_alea(std::span<std::uint8_t> octets) {
   std::size_t fait = 0;
@@ -28,4 +28,4 @@ std::uint64_t alea_64() {
   return n;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

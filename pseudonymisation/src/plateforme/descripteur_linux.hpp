@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 // Appends at most `plafond` bytes read from `fd` to `contenu`; answers 0, or the errno of a failed read.
 inline int lire_jusqu_a(int fd, std::string& contenu, std::size_t plafond) {
@@ -27,4 +27,4 @@ inline int lire_jusqu_a(int fd, std::string& contenu, std::size_t plafond) {
   return 0;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

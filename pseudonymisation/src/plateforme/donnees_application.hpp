@@ -15,7 +15,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 class DonneesApplication {
  public:
@@ -28,4 +28,4 @@ class DonneesApplication {
 // followed by the application's identifier.
 std::unique_ptr<DonneesApplication> donnees_application_du_systeme(std::string identifiant);
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

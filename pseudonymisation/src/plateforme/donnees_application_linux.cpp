@@ -2,7 +2,7 @@
 
 #include "plateforme/donnees_application.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::unique_ptr<DonneesApplication> donnees_application_du_systeme(std::string i
   return std::make_unique<DonneesApplicationLinux>(std::move(identifiant));
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

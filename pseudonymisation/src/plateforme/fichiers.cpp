@@ -2,7 +2,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& dossier) {
   std::error_code erreur;
@@ -43,4 +43,4 @@ ResultatSysteme<std::filesystem::path> Fichiers::repertoire_courant() {
   return dossier;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

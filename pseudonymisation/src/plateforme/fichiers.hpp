@@ -14,7 +14,7 @@
 
 #include <tl/expected.hpp>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 struct ErreurSysteme {
   std::string cause;
@@ -80,4 +80,4 @@ tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
                                                         const std::filesystem::path& temporaire,
                                                         std::string_view octets);
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

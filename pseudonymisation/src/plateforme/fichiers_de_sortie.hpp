@@ -16,7 +16,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 // Two paths with the same identity name one file, whatever links lead to it.
 struct IdentiteFichier {
@@ -47,4 +47,4 @@ class FichiersDeSortie {
 // The process's real file system.
 FichiersDeSortie& fichiers_de_sortie_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

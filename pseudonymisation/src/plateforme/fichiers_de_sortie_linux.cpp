@@ -10,7 +10,7 @@
 
 #include "plateforme/fichiers_de_sortie.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -82,4 +82,4 @@ FichiersDeSortie& fichiers_de_sortie_du_systeme() {
   return instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -8,7 +8,7 @@
 #include "plateforme/descripteur_linux.hpp"
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -104,4 +104,4 @@ Fichiers& fichiers_du_systeme() {
   return instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -1,6 +1,6 @@
 #include "plateforme/horloge.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -18,4 +18,4 @@ Horloge& horloge_du_systeme() {
   return instance;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

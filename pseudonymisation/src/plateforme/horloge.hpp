@@ -1,9 +1,13 @@
 // The current instant, behind an interface so that tests can fix it.
 #pragma once
 
-#include "modele/horodatage.hpp"
+#include <chrono>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
+
+// An instant in UTC to the nanosecond: what the clock answers and what the
+// store's and the journal's time stamps are written from.
+using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 class Horloge {
  public:
@@ -14,4 +18,4 @@ class Horloge {
 // The system's real-time clock.
 Horloge& horloge_du_systeme();
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -15,7 +15,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 struct LimitesProcessus {
   // Address space the child may add to what it inherits from this process.
@@ -52,4 +52,4 @@ bool limite_de_memoire_appliquee();
 ResultatSysteme<IssueProcessus> executer_dans_un_fils(
     const std::function<int(const EcrireVersParent&)>& travail, const LimitesProcessus& limites);
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -14,7 +14,7 @@
 
 #include "plateforme/processus.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 namespace {
 
@@ -188,4 +188,4 @@ ResultatSysteme<IssueProcessus> executer_dans_un_fils(
   return issue;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -1,6 +1,6 @@
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
                                                         const std::filesystem::path& cible,
@@ -23,4 +23,4 @@ tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
   return {};
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

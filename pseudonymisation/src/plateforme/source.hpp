@@ -10,7 +10,7 @@
 
 #include "plateforme/fichiers.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 // The file's size as the file system tells it; nothing when it cannot.
 std::optional<std::uint64_t> taille_du_fichier(const std::filesystem::path& chemin);
@@ -20,4 +20,4 @@ std::optional<std::uint64_t> taille_du_fichier(const std::filesystem::path& chem
 // system's message alone (the caller names the file).
 ResultatSysteme<std::string> lire_source_bornee(const std::filesystem::path& chemin, std::size_t plafond);
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

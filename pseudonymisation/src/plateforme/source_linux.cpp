@@ -9,7 +9,7 @@
 #include "plateforme/descripteur_linux.hpp"
 #include "plateforme/source.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 
 std::optional<std::uint64_t> taille_du_fichier(const std::filesystem::path& chemin) {
   struct stat s {};
@@ -30,4 +30,4 @@ ResultatSysteme<std::string> lire_source_bornee(const std::filesystem::path& che
   return contenu;
 }
 
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

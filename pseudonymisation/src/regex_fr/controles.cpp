@@ -1,14 +1,8 @@
 #include "regex_fr/controles.hpp"
 
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation {
-
-namespace {
-
-constexpr bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::uint32_t cle_iban_mod97(std::string_view iban) {
   std::string tourne(iban);
@@ -89,14 +83,6 @@ std::string telephone_national(std::string_view surface) {
   if (chiffres.size() > 3 && chiffres.starts_with("0033")) return apres_prefixe(4);
   if (chiffres.size() < 2) return chiffres;
   if (chiffres.starts_with("33") && surface.starts_with('+')) return apres_prefixe(2);
-  return chiffres;
-}
-
-std::string chiffres_ascii(std::string_view texte) {
-  std::string chiffres;
-  for (const char c : texte) {
-    if (est_chiffre(c)) chiffres.push_back(c);
-  }
   return chiffres;
 }
 

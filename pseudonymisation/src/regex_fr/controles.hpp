@@ -32,7 +32,4 @@ std::string compacter_iban(std::string_view surface);
 // "0033 6 12 34 56 78" and "06 12 34 56 78" all give "0612345678".
 std::string telephone_national(std::string_view surface);
 
-// The ASCII digits of a surface, in order: a SIRET's or SIREN's value.
-std::string chiffres_ascii(std::string_view texte);
-
 }  // namespace pseudonymisation

@@ -69,16 +69,16 @@ std::vector<MotifTrouve> sans_chevauchement(std::vector<MotifTrouve> candidats) 
 }  // namespace
 
 MotifsTrouves detecter_motifs(std::string_view texte) {
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   MotifsTrouves trouves;
   std::vector<MotifTrouve> candidats;
-  reconnaissance::telephones(caracteres, candidats, trouves.fragments);
-  reconnaissance::courriels(caracteres, candidats);
-  reconnaissance::noms_de_sites(caracteres, candidats);
-  reconnaissance::sites_ipv4(caracteres, candidats);
-  reconnaissance::ibans(caracteres, candidats);
-  reconnaissance::sirets_sirens(caracteres, candidats);
-  reconnaissance::nirs(caracteres, candidats);
+  telephones(caracteres, candidats, trouves.fragments);
+  courriels(caracteres, candidats);
+  noms_de_sites(caracteres, candidats);
+  sites_ipv4(caracteres, candidats);
+  ibans(caracteres, candidats);
+  sirets_sirens(caracteres, candidats);
+  nirs(caracteres, candidats);
   trouves.motifs = sans_chevauchement(std::move(candidats));
   return trouves;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -28,19 +28,19 @@ bool site_dans_texte(std::string_view mot, std::string_view suite) {
     // Only the letters after the dot and the character after them count: a
     // domain has at most six letters, so sixteen bytes hold both, and the
     // rest of a long text is not decoded for every name before a full stop.
-    const std::u32string apres = unicode::en_points(suite.substr(1, 16));
+    const std::u32string apres = en_points(suite.substr(1, 16));
     const std::string lettres = lettres_apres_point(apres);
     if (!lettres.empty() && est_tld_de_site(lettres)) {
       if (lettres.size() == apres.size()) return true;
       const char32_t suivant = apres[lettres.size()];
-      if (!unicode::est_alphabetique(suivant) && !unicode::est_numerique(suivant)) return true;
+      if (!est_alphabetique(suivant) && !est_numerique(suivant)) return true;
     }
   }
   return domaine_a_tld_connu(mot);
 }
 
 std::string normaliser_hote(std::string_view hote) {
-  std::string minuscules = unicode::en_minuscules(hote);
+  std::string minuscules = en_minuscules(hote);
   if (minuscules.starts_with("www.")) minuscules.erase(0, 4);
   return minuscules;
 }

@@ -5,6 +5,7 @@
 
 #include "regex_fr/controles.hpp"
 #include "regex_fr/domaines.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
@@ -41,8 +42,7 @@ bool est_substitut_fictif(std::string_view surface, TypeMotif type) {
              std::find(TRANCHES_FICTION.begin(), TRANCHES_FICTION.end(),
                        std::string_view(national).substr(0, 6)) != TRANCHES_FICTION.end();
     }
-    case TypeMotif::Courriel:
-      return finit_par_domaine(unicode::en_minuscules(surface), DOMAINE_COURRIEL_FICTIF, '@');
+    case TypeMotif::Courriel: return finit_par_domaine(en_minuscules(surface), DOMAINE_COURRIEL_FICTIF, '@');
     case TypeMotif::Site: {
       const std::string hote = normaliser_hote(surface);
       return hote == DOMAINE_SITE_FICTIF || finit_par_domaine(hote, DOMAINE_SITE_FICTIF, '.');

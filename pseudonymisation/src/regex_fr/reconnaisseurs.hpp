@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "regex_fr/motifs.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
-namespace pseudonymisation::reconnaissance {
+namespace pseudonymisation {
 
 using Caracteres = std::u32string_view;
 using Candidats = std::vector<MotifTrouve>;
 
-constexpr bool est_chiffre(char32_t c) { return c >= U'0' && c <= U'9'; }
-constexpr bool est_lettre_ascii(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-
 inline bool est_alphanumerique(char32_t c) {
-  return est_chiffre(c) || est_lettre_ascii(c) || unicode::est_alphabetique(c) || unicode::est_numerique(c);
+  return est_chiffre(c) || est_lettre_ascii(c) || est_alphabetique(c) || est_numerique(c);
 }
 
 inline bool debut_de_mot(Caracteres t, std::size_t p) { return p == 0 || !est_alphanumerique(t[p - 1]); }
@@ -36,4 +34,4 @@ void ibans(Caracteres t, Candidats& candidats);
 void sirets_sirens(Caracteres t, Candidats& candidats);
 void nirs(Caracteres t, Candidats& candidats);
 
-}  // namespace pseudonymisation::reconnaissance
+}  // namespace pseudonymisation

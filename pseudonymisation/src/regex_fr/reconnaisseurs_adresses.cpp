@@ -3,9 +3,9 @@
 
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/reconnaisseurs.hpp"
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 
-namespace pseudonymisation::reconnaissance {
+namespace pseudonymisation {
 
 namespace {
 
@@ -13,11 +13,11 @@ constexpr std::size_t aucun = static_cast<std::size_t>(-1);
 
 bool est_car_local(char32_t c) {
   return est_chiffre(c) || est_lettre_ascii(c) || c == U'%' || c == U'+' || c == U'-' || c == U'.' ||
-         c == U'_' || unicode::est_alphabetique(c);
+         c == U'_' || est_alphabetique(c);
 }
 
 bool est_car_label(char32_t c) {
-  return est_chiffre(c) || est_lettre_ascii(c) || c == U'-' || unicode::est_alphabetique(c);
+  return est_chiffre(c) || est_lettre_ascii(c) || c == U'-' || est_alphabetique(c);
 }
 
 // End of the domain that starts at `debut`, with the bounds of its last
@@ -140,4 +140,4 @@ void sites_ipv4(Caracteres t, Candidats& candidats) {
   }
 }
 
-}  // namespace pseudonymisation::reconnaissance
+}  // namespace pseudonymisation

@@ -7,8 +7,6 @@
 
 namespace pseudonymisation {
 
-using reconnaissance::est_chiffre;
-
 GroupesDeChiffres groupes_de_chiffres(std::u32string_view t, std::size_t debut) {
   GroupesDeChiffres groupes;
   std::size_t i = debut;
@@ -27,8 +25,6 @@ GroupesDeChiffres groupes_de_chiffres(std::u32string_view t, std::size_t debut) 
   groupes.fin = i;
   return groupes;
 }
-
-namespace reconnaissance {
 
 namespace {
 
@@ -224,5 +220,4 @@ void nirs(Caracteres t, Candidats& candidats) {
       [&](std::size_t p) { return nir_en(t, p, candidats); });
 }
 
-}  // namespace reconnaissance
 }  // namespace pseudonymisation

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "correspondance/alea.hpp"
+#include "modele/graine.hpp"
+#include "regex_fr/calques.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/fiction.hpp"
-#include "remplacement/calques.hpp"
-#include "remplacement/plis.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
@@ -141,13 +141,13 @@ Resultat<std::string> substitut_siret_siren(std::string_view surface, std::uint6
 }
 
 std::string substitut_courriel(std::string_view label) {
-  std::string local(unicode::rogner(label));
+  std::string local(rogner(label));
   std::replace(local.begin(), local.end(), ' ', '.');
   return fmt::format("{}@{}", local, DOMAINE_COURRIEL_FICTIF);
 }
 
 std::string substitut_site(std::string_view label, std::string_view surface) {
-  std::string nom(unicode::rogner(label));
+  std::string nom(rogner(label));
   std::replace_if(
       nom.begin(), nom.end(), [](char c) { return c == ' ' || c == '.'; }, '-');
   const auto debut = nom.find_first_not_of('-');

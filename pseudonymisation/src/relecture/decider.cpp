@@ -8,7 +8,7 @@
 
 #include "correspondance/retirage.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "scan/index_scan.hpp"
 #include "scan/scanner.hpp"
 #include "unicode/proprietes.hpp"
@@ -41,7 +41,7 @@ Resultat<void> attribuer_forme(TableCorrespondance& table, const decision::Attri
   if (contestee == table.formes_contestees.end()) {
     return echec(VarianteErreur::DecisionInvalide,
                  fmt::format("aucune forme contestée ne correspond à la forme saisie ({} caractère(s))",
-                             unicode::nombre_de_caracteres(d.forme)));
+                             nombre_de_caracteres(d.forme)));
   }
   if (std::find(contestee->codes.begin(), contestee->codes.end(), d.code) == contestee->codes.end()) {
     return echec(VarianteErreur::DecisionInvalide,
@@ -71,7 +71,7 @@ Resultat<void> deroger(Stockage& stockage, const TableCorrespondance& table, con
                              "confirmer_sensibilite)",
                              d.document_id, d.ordre));
   }
-  const std::string_view motif = unicode::rogner(d.motif);
+  const std::string_view motif = rogner(d.motif);
   if (motif.empty()) {
     return echec(VarianteErreur::DecisionInvalide,
                  fmt::format("dérogation sans motif ({}, ordre {})", d.document_id, d.ordre));

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "ingestion/descripteur_segment.hpp"
+#include "modele/documents.hpp"
 #include "modele/table.hpp"
 
 namespace pseudonymisation {

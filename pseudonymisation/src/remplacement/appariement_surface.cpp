@@ -6,7 +6,7 @@
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "gazetteer/similarite.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "regex_fr/domaines.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -18,7 +18,7 @@ namespace {
 constexpr double seuil_nom_proche = 0.8;
 
 bool commence_par_une_minuscule(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= U'\u00AA' && unicode::est_minuscule(c));
+  return (c >= U'a' && c <= U'z') || (c >= U'\u00AA' && est_minuscule(c));
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ std::string_view retirer_elision(std::string_view surface) {
   std::size_t octet = 0;
   std::vector<std::size_t> fins;  // byte end of each surface character read
   while (octet < surface.size() && caracteres < 7) {
-    char32_t c = unicode::lire_caractere(surface, octet);
+    char32_t c = lire_caractere(surface, octet);
     if (caracteres == 0 && !commence_par_une_minuscule(c)) return {};
     if (c == U'\u2019') c = U'\'';
-    unicode::ajouter_minuscules(plie, c);
+    ajouter_minuscules(plie, c);
     fins.push_back(octet);
     ++caracteres;
   }

@@ -10,8 +10,8 @@
 #include "correspondance/familles.hpp"
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
-#include "ingestion/empreinte.hpp"
-#include "modele/operations.hpp"
+#include "modele/empreinte.hpp"
+#include "modele/pseudonymes.hpp"
 #include "remplacement/appariement_surface.hpp"
 #include "remplacement/pool_inconnus.hpp"
 #include "unicode/proprietes.hpp"
@@ -45,8 +45,8 @@ bool est_saut_de_ligne(char32_t c) {
 // «Jean-Dupont», «d’Alembert».
 bool ecart_recollable(std::string_view ecart) {
   bool recollable = true;
-  unicode::pour_chaque_caractere(ecart, [&](char32_t c, std::size_t, std::size_t) {
-    const bool blanc = c == U'\t' || c == U' ' || (unicode::est_espace_blanc(c) && !est_saut_de_ligne(c));
+  pour_chaque_caractere(ecart, [&](char32_t c, std::size_t, std::size_t) {
+    const bool blanc = c == U'\t' || c == U' ' || (est_espace_blanc(c) && !est_saut_de_ligne(c));
     if (!(blanc || c == U'\'' || c == U'-' || c == U'\u2019')) recollable = false;
   });
   return recollable;
@@ -349,7 +349,7 @@ Resultat<TexteSubstitue> remplacer_cibles(const TexteARemplacer& t, std::vector<
     r.debut_source = cible.debut;
     r.fin_source = cible.fin;
     r.debut_pseudo = o + (cible.debut - c);
-    r.fin_pseudo = r.debut_pseudo + unicode::nombre_de_caracteres(choisi->substitut);
+    r.fin_pseudo = r.debut_pseudo + nombre_de_caracteres(choisi->substitut);
     r.code = std::move(choisi->code);
     r.non_resolu = choisi->non_resolu;
     r.ambigu = cible.motif ? cible.ambigu : (cible.mention.ambigu || r.non_resolu);

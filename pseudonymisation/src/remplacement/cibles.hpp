@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "gazetteer/mention.hpp"
+#include "gazetteer/mentions.hpp"
 #include "modele/table.hpp"
 #include "regex_fr/motifs.hpp"
 #include "remplacement/substitution.hpp"
@@ -20,8 +20,8 @@ namespace pseudonymisation {
 
 struct TexteARemplacer {
   std::string_view source;
-  const unicode::IndexPositions& positions;  // of `source`
-  const std::vector<Bornes>& segments;       // sorted by (debut, fin), disjoint
+  const IndexPositions& positions;      // of `source`
+  const std::vector<Bornes>& segments;  // sorted by (debut, fin), disjoint
   const TableCorrespondance& table;
   const IndexScan& index;
 };

@@ -4,9 +4,10 @@
 
 #include "correspondance/attribution.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/domaines.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation {
@@ -49,7 +50,7 @@ std::string valeur_de_motif(std::string_view code, std::string_view surface) {
   if (code == "siret" || code == "siren") return chiffres_ascii(surface);
   if (code == "nir") return compacter_nir(surface);
   if (code == "site") return normaliser_hote(surface);
-  return unicode::en_minuscules(surface);
+  return en_minuscules(surface);
 }
 
 Resultat<std::string> substitut_de_motif(std::string_view code, std::string_view surface, PoolInconnus& pool,

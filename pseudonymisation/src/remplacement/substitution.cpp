@@ -7,11 +7,10 @@
 #include "conformite/conformite.hpp"
 #include "gazetteer/gazetteer.hpp"
 #include "gazetteer/mentions.hpp"
-#include "hotes/bornes.hpp"
-#include "modele/operations.hpp"
+#include "hotes/decisions.hpp"
+#include "modele/codes_reserves.hpp"
+#include "modele/pseudonymes.hpp"
 #include "remplacement/cibles.hpp"
-#include "remplacement/codes_reserves.hpp"
-#include "remplacement/entrees_gazetteer.hpp"
 #include "unicode/positions.hpp"
 
 namespace pseudonymisation {
@@ -52,7 +51,7 @@ Resultat<std::vector<Bornes>> segments_tries(std::vector<Bornes> segments) {
   return segments;
 }
 
-bool site_remplace(const MotifTrouve& motif, const unicode::IndexPositions& positions,
+bool site_remplace(const MotifTrouve& motif, const IndexPositions& positions,
                    const DecisionsHotes* decisions) {
   return decisions != nullptr && est_hote_remplace(*decisions, positions.extrait(motif.debut, motif.fin));
 }
@@ -96,7 +95,7 @@ Resultat<TexteSubstitue> substituer(std::string_view source, const std::vector<B
   if (!segments) return tl::unexpected(segments.error());
   const Gazetteer gazetteer = construire_gazetteer(entites_de_la_table(table), reglages, codes_exclus);
 
-  const unicode::IndexPositions positions(source);
+  const IndexPositions positions(source);
   std::vector<Mention> mentions;
   std::vector<MotifTrouve> motifs;
   for (std::size_t r = 0; r < segments->size(); ++r) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "erreur/erreur.hpp"
-#include "gazetteer/reglages.hpp"
+#include "gazetteer/reglages_appariement.hpp"
 #include "hotes/decisions.hpp"
 #include "modele/arbitre.hpp"
 #include "modele/envois.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "unicode/ascii.hpp"
 #include "unicode/citation.hpp"
 #include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
@@ -13,9 +14,6 @@
 namespace pseudonymisation {
 
 namespace {
-
-using unicode::citer;
-using unicode::rogner;
 
 std::string_view sans_bords(std::string_view s, char c) {
   while (!s.empty() && s.front() == c) s.remove_prefix(1);
@@ -37,8 +35,7 @@ std::vector<std::string_view> decouper(std::string_view s, char separateur) {
 
 bool est_egal_sans_casse_ascii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto bas = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return bas(x) == bas(y);
+           return minuscule_ascii(x) == minuscule_ascii(y);
          });
 }
 
@@ -107,7 +104,7 @@ std::optional<std::string> lire_formes(std::string_view cellule_formes, LigneSai
         code);
   }
   for (const std::string& forme : ligne.formes_reelles) {
-    const std::size_t longueur = unicode::nombre_de_caracteres(forme);
+    const std::size_t longueur = nombre_de_caracteres(forme);
     if (longueur < 2) {
       return fmt::format(
           "forme trop courte ({} caractère) pour le code {} — une forme d'un seul caractère ne peut pas être "
@@ -124,7 +121,7 @@ tl::expected<std::vector<LigneSaisie>, std::string> lire_saisie(std::string_view
   std::vector<LigneSaisie> lignes;
   std::size_t non_conformes = 0;
 
-  for (std::string_view brute : unicode::lignes_du_texte(texte)) {
+  for (std::string_view brute : lignes_du_texte(texte)) {
     const std::string_view rognee = rogner(brute);
     if (rognee.empty() || rognee.front() == '#') continue;
     const std::string_view interieur = sans_bords(rognee, '|');
@@ -148,7 +145,7 @@ tl::expected<std::vector<LigneSaisie>, std::string> lire_saisie(std::string_view
 
     LigneSaisie ligne;
     ligne.code = std::string(cellules[0]);
-    const std::string categorie = unicode::en_minuscules(cellules[1]);
+    const std::string categorie = en_minuscules(cellules[1]);
     const auto cat = categorie_de(categorie);
     if (!cat) {
       return tl::unexpected(
@@ -160,7 +157,7 @@ tl::expected<std::vector<LigneSaisie>, std::string> lire_saisie(std::string_view
     if (auto faute = lire_formes(cellules[2], ligne)) return tl::unexpected(std::move(*faute));
 
     if (cellules.size() >= 4) {
-      const std::string minuscule = unicode::en_minuscules(cellules[3]);
+      const std::string minuscule = en_minuscules(cellules[3]);
       const std::string_view genre = rogner(minuscule);
       const auto g = genre_de(genre);
       if (!g) {

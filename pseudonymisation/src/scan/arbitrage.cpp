@@ -1,6 +1,7 @@
 #include "scan/arbitrage.hpp"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "conformite/conformite.hpp"
 #include "scan/lignes_constats.hpp"
@@ -52,7 +53,7 @@ BilanArbitrage arbitrer_constats(std::string_view texte, std::vector<Constat> co
   }
   if (choisis.empty()) return tels_quels();
 
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   std::vector<ElementArbitrage> elements;
   elements.reserve(choisis.size());
   for (std::size_t i : choisis) {
@@ -100,6 +101,10 @@ std::optional<std::string> verifier_juge_constats(const BilanArbitrage& bilan) {
         bilan.soumis);
   }
   return std::nullopt;
+}
+
+void ajouter_segment_exclu(std::vector<SegmentExclu>& exclus, SegmentExclu segment) {
+  exclus.push_back(std::move(segment));
 }
 
 }  // namespace pseudonymisation

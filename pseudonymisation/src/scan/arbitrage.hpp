@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modele/arbitre.hpp"
+#include "modele/documents.hpp"
 #include "scan/constat.hpp"
 
 namespace pseudonymisation {
@@ -33,5 +34,17 @@ BilanArbitrage arbitrer_constats(std::string_view texte, std::vector<Constat> co
 
 // Why the arbitration did not take place; nothing when it did (or was not needed).
 std::optional<std::string> verifier_juge_constats(const BilanArbitrage& bilan);
+
+// The record of a segment the sending leaves out of its outgoing text, kept
+// for the sending journal. The detection side only appends it.
+struct SegmentExclu {
+  std::string segment_id;
+  std::string texte;
+  std::string contexte;  // the sentence around the segment
+  SegmentSource segment;
+  friend bool operator==(const SegmentExclu&, const SegmentExclu&) = default;
+};
+
+void ajouter_segment_exclu(std::vector<SegmentExclu>& exclus, SegmentExclu segment);
 
 }  // namespace pseudonymisation

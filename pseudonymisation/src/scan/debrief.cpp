@@ -5,9 +5,9 @@
 #include <string>
 
 #include "gazetteer/forme.hpp"
-#include "ingestion/sous_chaine.hpp"
 #include "scan/lexique_hors_cadre.hpp"
 #include "unicode/positions.hpp"
+#include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
@@ -40,7 +40,7 @@ std::optional<std::size_t> derniere_occurrence(const std::vector<std::string>& e
 
 void debrief_hors_cadre(std::string_view texte, std::vector<DescripteurSegment>& segments) {
   const LexiqueHorsCadre& lexique = lexique_hors_cadre();
-  const unicode::IndexPositions positions(texte);
+  const IndexPositions positions(texte);
   bool dans_le_off = false;
 
   for (DescripteurSegment& segment : segments) {

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "gazetteer/forme.hpp"
+#include "gazetteer/gazetteer.hpp"
 #include "gazetteer/particules.hpp"
-#include "modele/operations.hpp"
-#include "remplacement/collections.hpp"
-#include "remplacement/plis_alphanumeriques.hpp"
+#include "modele/pseudonymes.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -36,19 +37,19 @@ bool contient(const std::vector<Graphie>& graphies, std::string_view texte) {
 }
 
 bool est_chiffres_ascii(std::string_view mot) {
-  return !mot.empty() && std::all_of(mot.begin(), mot.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !mot.empty() && std::all_of(mot.begin(), mot.end(), [](char c) { return est_chiffre(c); });
 }
 
 void ajouter_pseudonyme_colle(IndexScan& index, std::string_view texte) {
   std::string colle = normaliser_forme(texte);
   std::erase(colle, ' ');
-  if (unicode::nombre_de_caracteres(colle) >= 2) index.pseudonymes_colles.insert(std::move(colle));
+  if (nombre_de_caracteres(colle) >= 2) index.pseudonymes_colles.insert(std::move(colle));
 }
 
 void indexer_graphie(IndexScan& index, const Graphie& graphie, const std::vector<std::string>& codes,
                      bool arbitrable) {
   const std::string& s = graphie.texte;
-  const std::uint64_t n = unicode::nombre_de_caracteres(s);
+  const std::uint64_t n = nombre_de_caracteres(s);
   std::vector<std::string> mots = mots_separes(s);
   const std::string premier = std::move(mots.front());
   mots.erase(mots.begin());
@@ -79,7 +80,7 @@ void indexer_graphie(IndexScan& index, const Graphie& graphie, const std::vector
     }
   }
   std::string cle = alphanumeriques_plies(s);
-  if (unicode::nombre_de_caracteres(cle) < index.longueur_min_cle_brute) return;
+  if (nombre_de_caracteres(cle) < index.longueur_min_cle_brute) return;
   const auto [rang, nouveau] = index.rang_des_cles.try_emplace(cle, index.cles_brutes.size());
   if (nouveau) {
     index.cles_brutes.push_back({std::move(cle), {codes.begin(), codes.end()}, arbitrable});
@@ -114,7 +115,7 @@ void indexer_formes_reelles(IndexScan& index, std::string_view forme, const std:
     std::vector<std::string> mots_gardes;
     for (const Graphie& graphie : graphies) {
       for (std::string& mot : mots_separes(graphie.texte)) {
-        if (unicode::nombre_de_caracteres(mot) < index.longueur_min_mot_de_personne) continue;
+        if (nombre_de_caracteres(mot) < index.longueur_min_mot_de_personne) continue;
         if (!n_est_pas_particule(mot)) continue;
         if (numerique && est_chiffres_ascii(mot)) continue;
         mots_gardes.push_back(std::move(mot));

@@ -2,14 +2,28 @@
 
 #include <string_view>
 
-#include "remplacement/expressions.hpp"
-
 extern const std::string_view donnees_scan_hors_cadre;
+#include "gazetteer/forme.hpp"
 #include "unicode/lignes.hpp"
 
 namespace pseudonymisation {
 
 namespace {
+
+// For each expression, in order: its comparison form framed by one space on
+// each side, so that a substring test on a framed text matches whole words only.
+std::vector<std::string> normaliser_expressions(const std::vector<std::string_view>& expressions) {
+  std::vector<std::string> sortie;
+  sortie.reserve(expressions.size());
+  for (std::string_view expression : expressions) {
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on " " + s + " ".
+    std::string encadree(1, ' ');
+    encadree += normaliser_forme(expression);
+    encadree += ' ';
+    sortie.push_back(std::move(encadree));
+  }
+  return sortie;
+}
 
 struct GroupeBrut {
   std::string_view nom;
@@ -19,7 +33,7 @@ struct GroupeBrut {
 // Groups open with "[name]"; blank lines and lines starting with "#" are ignored.
 std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
   std::vector<GroupeBrut> groupes;
-  for (std::string_view ligne : unicode::lignes_du_texte(donnees)) {
+  for (std::string_view ligne : lignes_du_texte(donnees)) {
     if (ligne.size() >= 2 && ligne.front() == '[' && ligne.back() == ']') {
       groupes.push_back({ligne.substr(1, ligne.size() - 2), {}});
     } else if (!ligne.empty() && ligne.front() != '#' && !groupes.empty()) {

@@ -5,7 +5,6 @@
 
 #include "contexte/phrase.hpp"
 #include "unicode/utf8.hpp"
-#include "verdicts_manuels/empreinte_contexte.hpp"
 
 namespace pseudonymisation {
 
@@ -24,7 +23,7 @@ std::pair<std::string, std::string> contexte_du_constat(std::u32string_view cara
   const std::uint64_t debut = std::min(constat.debut, n);
   const std::uint64_t fin = std::min(constat.fin, n);
   assert(fin >= debut && "un constat du scan ne finit jamais avant son début");
-  std::string surface = unicode::en_utf8(caracteres.substr(debut, fin >= debut ? fin - debut : 0));
+  std::string surface = en_utf8(caracteres.substr(debut, fin >= debut ? fin - debut : 0));
   return {std::move(surface), phrase_de_contexte(caracteres, constat.debut, constat.fin)};
 }
 
@@ -42,7 +41,7 @@ LigneConstat ligne_de_constat(const Constat& constat, std::u32string_view caract
 }
 
 std::vector<LigneConstat> lignes_de_constats(const std::vector<Constat>& constats, std::string_view texte) {
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   std::vector<LigneConstat> lignes;
   lignes.reserve(constats.size());
   for (const Constat& constat : constats) lignes.push_back(ligne_de_constat(constat, caracteres));

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 
 namespace pseudonymisation {
 

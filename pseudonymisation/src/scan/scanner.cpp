@@ -4,10 +4,11 @@
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mots.hpp"
-#include "hotes/bornes.hpp"
+#include "hotes/decisions.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/fiction.hpp"
-#include "remplacement/plis_alphanumeriques.hpp"
+#include "unicode/ascii.hpp"
+#include "unicode/plis.hpp"
 #include "unicode/positions.hpp"
 #include "unicode/utf8.hpp"
 
@@ -38,7 +39,7 @@ Releve& releve_de(Releves& releves, std::uint64_t debut, std::uint64_t fin, Type
 std::string sans_apostrophes(std::string_view mot) {
   std::string sortie;
   sortie.reserve(mot.size());
-  unicode::pour_chaque_caractere(mot, [&](char32_t c, std::size_t debut, std::size_t fin) {
+  pour_chaque_caractere(mot, [&](char32_t c, std::size_t debut, std::size_t fin) {
     if (c != U'\'' && c != U'\u2019') sortie.append(mot.substr(debut, fin - debut));
   });
   return sortie;
@@ -59,7 +60,7 @@ void preparer_mots(std::string_view texte, std::vector<JetonDuTexte>& jetons,
     std::string compact = normaliser_forme(sans_apostrophes(surface));
     std::erase(compact, ' ');
     if (!compact.empty()) {
-      const std::uint64_t n = unicode::nombre_de_caracteres(compact);
+      const std::uint64_t n = nombre_de_caracteres(compact);
       compacts.push_back({std::move(compact), n, mot.debut, mot.fin});
     }
   }
@@ -70,7 +71,7 @@ void passe_formes_entieres(const IndexScan& index, const std::vector<JetonDuText
   for (std::size_t i = 0; i < jetons.size(); ++i) {
     const std::string& texte = jetons[i].texte;
     const bool raccourci =
-        (texte.ends_with('s') || texte.ends_with('x')) && unicode::nombre_de_caracteres(texte) - 1 >= 2;
+        (texte.ends_with('s') || texte.ends_with('x')) && nombre_de_caracteres(texte) - 1 >= 2;
     for (int essai = 0; essai < (raccourci ? 2 : 1); ++essai) {
       const std::string candidat = essai == 0 ? texte : texte.substr(0, texte.size() - 1);
       const auto trouve = index.formes_par_premier_mot.find(candidat);
@@ -122,7 +123,7 @@ void passe_sous_chaines(const IndexScan& index, std::string_view texte, Releves&
   std::vector<std::uint64_t> origines;
   std::u32string plies;
   std::uint64_t position = 0;
-  unicode::pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
     plies.clear();
     plier_caractere(c, plies);
     compact += plies;
@@ -130,7 +131,7 @@ void passe_sous_chaines(const IndexScan& index, std::string_view texte, Releves&
     ++position;
   });
   for (const EntreeCleBrute& entree : index.cles_brutes) {
-    const std::u32string cle = unicode::en_points(entree.cle);
+    const std::u32string cle = en_points(entree.cle);
     std::size_t depart = 0;
     while (true) {
       const std::size_t a = compact.find(cle, depart);
@@ -146,12 +147,12 @@ void passe_sous_chaines(const IndexScan& index, std::string_view texte, Releves&
 
 bool peut_contenir_un_motif(std::string_view texte) {
   return std::any_of(texte.begin(), texte.end(),
-                     [](char c) { return c == '.' || c == '@' || (c >= '0' && c <= '9'); });
+                     [](char c) { return c == '.' || c == '@' || est_chiffre(c); });
 }
 
 void passe_motifs(const IndexScan& index, std::string_view texte, const std::vector<MotifTrouve>& motifs,
                   const DecisionsHotes* decisions, Releves& releves) {
-  const unicode::IndexPositions positions(texte);
+  const IndexPositions positions(texte);
   for (const MotifTrouve& motif : motifs) {
     const std::string_view surface = positions.extrait(motif.debut, motif.fin);
     if (est_substitut_fictif(surface, motif.type)) continue;

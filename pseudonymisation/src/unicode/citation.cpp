@@ -5,7 +5,7 @@
 
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string citer(std::string_view texte) {
   return sortie;
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 std::string citer(std::string_view texte);
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

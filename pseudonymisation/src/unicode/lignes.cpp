@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-namespace pseudonymisation::unicode {
+#include "unicode/proprietes.hpp"
+#include "unicode/utf8.hpp"
+
+namespace pseudonymisation {
 
 std::vector<std::string_view> lignes_du_texte(std::string_view texte) {
   std::vector<std::string_view> lignes;
@@ -23,4 +26,19 @@ std::vector<std::string_view> lignes_non_vides(std::string_view texte) {
   return lignes;
 }
 
-}  // namespace pseudonymisation::unicode
+std::vector<std::string> mots_separes_par_blancs(std::string_view texte) {
+  std::vector<std::string> mots;
+  std::string courant;
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t debut, std::size_t fin) {
+    if (est_espace_blanc(c)) {
+      if (!courant.empty()) mots.push_back(std::move(courant));
+      courant.clear();
+    } else {
+      courant.append(texte.substr(debut, fin - debut));
+    }
+  });
+  if (!courant.empty()) mots.push_back(std::move(courant));
+  return mots;
+}
+
+}  // namespace pseudonymisation

@@ -1,10 +1,12 @@
-// Cutting a text (an embedded word list, a notice, a typed list) into lines.
+// Cutting a text (an embedded word list, a notice, a typed list) into lines,
+// and what a person typed into its words.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 // The lines of `texte`, cut at each line feed; a carriage return just before
 // it belongs to the break; a last line without line feed counts, and nothing
@@ -14,4 +16,8 @@ std::vector<std::string_view> lignes_du_texte(std::string_view texte);
 // The same, without the lines that are empty.
 std::vector<std::string_view> lignes_non_vides(std::string_view texte);
 
-}  // namespace pseudonymisation::unicode
+// The pieces between Unicode white-space characters, empty pieces skipped, in
+// order: what a reviewer types as a fake name is kept as typed, punctuation included.
+std::vector<std::string> mots_separes_par_blancs(std::string_view texte);
+
+}  // namespace pseudonymisation

@@ -6,7 +6,7 @@
 
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::u32string decomposition_canonique(char32_t c) {
   return en_points(nfd(un));
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 std::string nfd(std::string_view texte);
 std::string nfc(std::string_view texte);
@@ -12,4 +12,4 @@ std::string nfc(std::string_view texte);
 // Canonical decomposition of one code point (itself when it has none).
 std::u32string decomposition_canonique(char32_t c);
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

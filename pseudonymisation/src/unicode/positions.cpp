@@ -4,7 +4,7 @@
 
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
@@ -71,4 +71,4 @@ std::string_view IndexPositions::extrait(std::size_t debut, std::size_t fin) con
   return texte_.substr(a, b - a);
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 // Byte offset of character position `caractere` (the text's size when the
 // position is at or past the end). Linear in the position.
@@ -37,4 +37,4 @@ class IndexPositions {
   std::size_t nombre_ = 0;
 };
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

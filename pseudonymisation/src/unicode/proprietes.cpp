@@ -3,9 +3,10 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "unicode/ascii.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 namespace {
 
@@ -33,7 +34,7 @@ bool est_lettre(char32_t c) { return (masque(c) & U_GC_L_MASK) != 0; }
 
 std::u32string minuscules(char32_t c) {
   if (c < 0x80) {
-    return std::u32string(1, (c >= U'A' && c <= U'Z') ? c + 32 : c);
+    return std::u32string(1, minuscule_ascii(c));
   }
   UChar source[2];
   std::int32_t longueur = 0;
@@ -56,7 +57,7 @@ std::u32string minuscules(char32_t c) {
 
 void ajouter_minuscules(std::string& sortie, char32_t c) {
   if (c < 0x80) {
-    sortie += static_cast<char>((c >= U'A' && c <= U'Z') ? c + 32 : c);
+    sortie += static_cast<char>(minuscule_ascii(c));
     return;
   }
   for (char32_t p : minuscules(c)) ajouter_utf8(sortie, p);
@@ -87,4 +88,4 @@ std::string_view rogner(std::string_view texte) {
   return texte.substr(debut, fin - debut);
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 bool est_alphabetique(char32_t c);     // property Alphabetic
 bool est_numerique(char32_t c);        // general category Nd, Nl or No
@@ -26,4 +26,4 @@ std::string en_minuscules(std::string_view texte);
 // Removes White_Space characters at both ends.
 std::string_view rogner(std::string_view texte);
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -1,6 +1,6 @@
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool est_utf8_valide(std::string_view octets) {
   return premier_octet_invalide(octets) == std::string_view::npos;
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 
 inline constexpr char32_t remplacement = U'\uFFFD';
 
@@ -35,6 +36,14 @@ bool est_utf8_valide(std::string_view octets);
 // Byte index of the first invalid sequence, or npos when the bytes are valid.
 std::size_t premier_octet_invalide(std::string_view octets);
 
+// Byte offset where the last occurrence of `motif` in `texte` starts, if any.
+// Byte-wise is exact on UTF-8: no character's bytes start inside another's.
+inline std::optional<std::size_t> chercher_sous_chaine(std::string_view texte, std::string_view motif) {
+  const std::size_t position = texte.rfind(motif);
+  if (position == std::string_view::npos) return std::nullopt;
+  return position;
+}
+
 // Calls `f(point, octet_debut, octet_fin)` for each code point in order.
 template <class F>
 void pour_chaque_caractere(std::string_view texte, F&& f) {
@@ -49,4 +58,4 @@ void pour_chaque_caractere(std::string_view texte, F&& f) {
   }
 }
 
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

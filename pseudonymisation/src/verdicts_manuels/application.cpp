@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "contexte/phrase.hpp"
 #include "scan/lignes_constats.hpp"
 #include "unicode/utf8.hpp"
-#include "verdicts_manuels/empreinte_contexte.hpp"
 
 namespace pseudonymisation {
 
@@ -47,7 +47,7 @@ BilanVerdicts appliquer_verdicts_manuels(std::string_view texte, std::vector<Con
   bilan.utilises.assign(verdicts.size(), false);
   if (constats.empty()) return bilan;
 
-  const std::u32string caracteres = unicode::en_points(texte);
+  const std::u32string caracteres = en_points(texte);
   for (Constat& constat : constats) {
     if (est_constat_de_motif(constat.type_constat)) {
       bilan.constats.push_back(std::move(constat));

@@ -6,7 +6,7 @@ namespace pseudonymisation {
 
 namespace {
 
-bool blanc(std::string_view texte) { return unicode::rogner(texte).empty(); }
+bool blanc(std::string_view texte) { return rogner(texte).empty(); }
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "conformite/rapport_console.hpp"
+#include "modele/codes_reserves.hpp"
 
 #include "outils/juge_scripte.hpp"
-#include "remplacement/codes_reserves.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -56,16 +56,16 @@ TEST(VerifierPrerequisEnvoi, DecideSurUneSeuleReponse) {
 }
 
 TEST(VerifierPrerequisEnvoi, UnEndpointPasseSeulementParLePrerequisInstalle) {
-  conformite::EmplacementPrerequis emplacement;
+  EmplacementPrerequis emplacement;
   essais::JugeScripte local;
   EXPECT_TRUE(verifier_prerequis_envoi("constats", local, emplacement));
 
   essais::JugeScripte distant;
   distant.reponse_destination = Endpoint{"http://10.0.0.2:1234"};
   int appels = 0;
-  ASSERT_TRUE(emplacement.installer([&]() -> Resultat<conformite::AttestationConformite> {
+  ASSERT_TRUE(emplacement.installer([&]() -> Resultat<AttestationConformite> {
     if (appels++ == 0) return echec(VarianteErreur::Trousseau, "attestation absente");
-    return conformite::AttestationConformite{"aipd", "charte"};
+    return AttestationConformite{"aipd", "charte"};
   }));
   const auto refus = verifier_prerequis_envoi("constats", distant, emplacement);
   ASSERT_FALSE(refus);
@@ -75,9 +75,8 @@ TEST(VerifierPrerequisEnvoi, UnEndpointPasseSeulementParLePrerequisInstalle) {
             "doit être installée avant — trousseau du système : attestation absente");
   EXPECT_TRUE(verifier_prerequis_envoi("constats", distant, emplacement));
   // Filled once, never replaced.
-  EXPECT_FALSE(emplacement.installer([]() -> Resultat<conformite::AttestationConformite> {
-    return echec(VarianteErreur::Trousseau, "autre");
-  }));
+  EXPECT_FALSE(emplacement.installer(
+      []() -> Resultat<AttestationConformite> { return echec(VarianteErreur::Trousseau, "autre"); }));
   EXPECT_TRUE(verifier_prerequis_envoi("mentions", distant, emplacement));
 }
 

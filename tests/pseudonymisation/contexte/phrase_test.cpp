@@ -8,7 +8,7 @@ namespace pseudonymisation {
 namespace {
 
 std::string phrase(std::string_view texte, std::uint64_t debut, std::uint64_t fin) {
-  return phrase_de_contexte(unicode::en_points(texte), debut, fin);
+  return phrase_de_contexte(en_points(texte), debut, fin);
 }
 
 TEST(PhraseDeContexte, PhraseAutourDeLEmpan) {
@@ -35,7 +35,7 @@ TEST(PhraseDeContexte, QuatreCentsCaracteresDeChaqueCote) {
     for (int i = 0; i < 450; ++i) s += "é";
     return s;
   }();
-  EXPECT_EQ(unicode::nombre_de_caracteres(phrase(e_accents + "Z", 450, 451)), 401u);
+  EXPECT_EQ(nombre_de_caracteres(phrase(e_accents + "Z", 450, 451)), 401u);
 }
 
 TEST(PhraseDeContexte, EmpansHorsDuTexte) {

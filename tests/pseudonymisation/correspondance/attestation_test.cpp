@@ -6,12 +6,12 @@
 #include <array>
 #include <filesystem>
 
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/cles_forcees.hpp"
+#include "chiffrement/cles_forcees.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 #include "correspondance/diagnostic_tirage.hpp"
 #include "correspondance/reprise.hpp"
 #include "correspondance/retirage.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 
@@ -51,10 +51,10 @@ fs::path dossier_neuf(const char* nom) {
   return d;
 }
 
-correspondance::Cle cle_fixe() {
-  std::array<std::uint8_t, correspondance::taille_cle> octets{};
+Cle cle_fixe() {
+  std::array<std::uint8_t, taille_cle> octets{};
   octets.fill(9);
-  return correspondance::Cle(octets);
+  return Cle(octets);
 }
 
 TEST(EstampillerValidation, RefusDansLOrdreEtEstampilleRognee) {
@@ -127,13 +127,13 @@ TEST(AttesterRelecture, ChaqueEchecRendLaFacadeSansEstampille) {
 }
 
 void attester_et_enregistrer(const fs::path& dossier) {
-  correspondance::forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe());
   RapportMuet muet;
   const fs::path chemin = dossier / "table.chiffree";
   const auto relire = [&]() {
-    auto octets = plateforme::fichiers_du_systeme().lire(chemin);
+    auto octets = fichiers_du_systeme().lire(chemin);
     exiger(octets.has_value(), "fichier présent");
-    auto table = correspondance::dechiffrer_table(*octets, cle_fixe());
+    auto table = dechiffrer_table(*octets, cle_fixe());
     exiger(table.has_value(), "fichier lisible");
     return *table;
   };

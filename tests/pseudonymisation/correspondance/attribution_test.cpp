@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/lexiques.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/graine.hpp"
+#include "modele/pseudonymes.hpp"
 
 #include "outils/entrees.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "correspondance/nom_de_famille.hpp"
 #include "outils/entrees.hpp"
 
 namespace pseudonymisation {
@@ -133,6 +134,28 @@ TEST(Familles, HarmoniserMembresSaisisEtPrenomsEgaux) {
   const TableCorrespondance avant = jumeaux;
   harmoniser_noms_de_famille(jumeaux);
   EXPECT_EQ(jumeaux, avant);
+}
+
+TEST(Entrees, MotsDuNom) {
+  const std::vector<std::string> autres = {"Jean de la Fontaine"};
+  EXPECT_EQ(mots_du_nom(autres, 1, "de la fontaine"),
+            (std::pair<std::size_t, std::string>{2, "jean de la fontaine"}));
+  const std::vector<std::string> egales = {"H.  Morinière"};
+  EXPECT_EQ(mots_du_nom(egales, 2, "louis de la moriniere"),
+            (std::pair<std::size_t, std::string>{2, "h moriniere"}));
+  EXPECT_EQ(mots_du_nom({}, 0, ""), (std::pair<std::size_t, std::string>{0, ""}));
+}
+
+TEST(Entrees, PseudonymesDesEntrees) {
+  std::vector<EntreeCorrespondance> entrees(4);
+  entrees[0].pseudonyme = PseudoPersonne{"Adèle", "Ravenel"};
+  entrees[1].pseudonyme = PseudoPersonne{"Côme", "Aubriot"};
+  entrees[2].pseudonyme = PseudoOrganisation{"Lumeris", "Conseil"};
+  std::unordered_set<std::string> formes;
+  formes_normalisees_des_entrees(entrees, {0, 1, 3}, {1}, formes);
+  EXPECT_EQ(formes, (std::unordered_set<std::string>{"come aubriot", "lumeris conseil"}));
+  EXPECT_EQ(prenoms_des_pseudonymes(entrees, {2, 1, 0, 7}, {}), (std::vector<std::string>{"Côme", "Adèle"}));
+  EXPECT_EQ(prenoms_des_pseudonymes(entrees, {0, 1}, {0}), std::vector<std::string>{"Côme"});
 }
 
 }  // namespace

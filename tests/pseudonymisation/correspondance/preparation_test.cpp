@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <set>
 
+#include "chiffrement/cles_forcees.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 #include "correspondance/alertes_proches.hpp"
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/cles_forcees.hpp"
 #include "correspondance/diagnostic_tirage.hpp"
 #include "outils/processus_fils.hpp"
 #include "plateforme/fichiers.hpp"
@@ -47,10 +47,10 @@ fs::path dossier_neuf(const char* nom) {
   return d;
 }
 
-correspondance::Cle cle_fixe() {
-  std::array<std::uint8_t, correspondance::taille_cle> octets{};
+Cle cle_fixe() {
+  std::array<std::uint8_t, taille_cle> octets{};
   octets.fill(7);
-  return correspondance::Cle(octets);
+  return Cle(octets);
 }
 
 TEST(FormesContestees, FamilleGardeSonNomLesAutresLePerdent) {
@@ -125,7 +125,7 @@ TEST(DiagnosticTirage, CodesMultiplesEtCollisions) {
 
 // Runs in a child process: the forced key is process-wide.
 void preparer_une_table_saine(const fs::path& dossier) {
-  correspondance::forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe());
   RapportMuet muet;
   const std::vector<LigneSaisie> lignes = {ligne("P1", {"Claire Martin", "Mme Martin"}),
                                            ligne("P2", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
@@ -139,9 +139,9 @@ void preparer_une_table_saine(const fs::path& dossier) {
   for (const auto& e : f->table.entrees) exiger(e.pseudonyme.has_value(), "chaque entrée a son pseudonyme");
   exiger(f->alertes_proches == std::vector<std::pair<std::string, std::string>>{{"P2", "P3"}}, "alertes");
 
-  const auto contenu = plateforme::fichiers_du_systeme().lire(chemin);
+  const auto contenu = fichiers_du_systeme().lire(chemin);
   exiger(contenu.has_value(), "fichier écrit");
-  const auto relue = correspondance::dechiffrer_table(*contenu, cle_fixe());
+  const auto relue = dechiffrer_table(*contenu, cle_fixe());
   exiger(relue && *relue == f->table, "le fichier tient la table préparée");
 
   auto seconde = preparer_table("dossier-local", lignes, ModeTable::Realistes, chemin, muet, 43);
@@ -153,7 +153,7 @@ void preparer_une_table_saine(const fs::path& dossier) {
                                         "la relecture, ou choisir un "
                                         "autre chemin.",
          seconde.error().texte());
-  exiger(plateforme::fichiers_du_systeme().lire(chemin).value() == *contenu, "fichier inchangé");
+  exiger(fichiers_du_systeme().lire(chemin).value() == *contenu, "fichier inchangé");
 
   // A faulty list at an existing path is refused for its draw, before the disk is looked at.
   auto doublon = preparer_table("dossier-local", {ligne("P1", {"Anne Roy"}), ligne("P1", {"Luc Roy"})},
@@ -169,7 +169,7 @@ TEST(PreparerTable, TableSaineEcriteSansValidationEtJamaisEcrasee) {
 }
 
 void preparer_trois_tables(const fs::path& dossier) {
-  correspondance::forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe());
   RapportMuet muet;
   const std::vector<LigneSaisie> lignes = {ligne("P1", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
                                            ligne("O1", {"Dupont"}, Categorie::Organisation)};

@@ -9,7 +9,7 @@
 #include "correspondance/familles.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 
 namespace pseudonymisation {
 namespace {

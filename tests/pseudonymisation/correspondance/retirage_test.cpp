@@ -6,8 +6,9 @@
 
 #include "correspondance/attribution.hpp"
 #include "gazetteer/forme.hpp"
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 
+#include "modele/table_json.hpp"
 #include "outils/entrees.hpp"
 
 namespace pseudonymisation {

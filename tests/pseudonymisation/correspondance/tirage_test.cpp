@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "correspondance/alea.hpp"
 #include "correspondance/nom_de_famille.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/phonetique.hpp"
-#include "modele/operations.hpp"
+#include "modele/graine.hpp"
+#include "modele/pseudonymes.hpp"
 #include "scan/scanner.hpp"
 
 #include "outils/entrees.hpp"

@@ -30,7 +30,7 @@ TableCorrespondance table_de(std::vector<EntreeCorrespondance> entrees) {
 std::string texte_de(const SurfaceRetour& s) {
   std::u32string mots;
   for (const auto& mot : s.mots) mots += (mots.empty() ? U"" : U" ") + mot;
-  return unicode::en_utf8(mots);
+  return en_utf8(mots);
 }
 
 // The candidate of a surface (its words joined by one space), or null.

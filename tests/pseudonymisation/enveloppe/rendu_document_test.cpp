@@ -101,9 +101,9 @@ TEST(MarquerSubstituts, PlusLongDAbordPartoutUneFoisParOccurrence) {
 
 // The walk as it reads: every position, every substitute in order.
 std::string marquer_lentement(std::string_view texte, std::vector<std::string> substituts) {
-  std::erase_if(substituts, [](const std::string& s) { return unicode::nombre_de_caracteres(s) < 2; });
+  std::erase_if(substituts, [](const std::string& s) { return nombre_de_caracteres(s) < 2; });
   std::stable_sort(substituts.begin(), substituts.end(), [](const std::string& a, const std::string& b) {
-    return unicode::nombre_de_caracteres(a) > unicode::nombre_de_caracteres(b);
+    return nombre_de_caracteres(a) > nombre_de_caracteres(b);
   });
   std::string sortie;
   std::size_t octet = 0;
@@ -119,7 +119,7 @@ std::string marquer_lentement(std::string_view texte, std::vector<std::string> s
     }
     if (trouve) continue;
     const std::size_t debut = octet;
-    unicode::lire_caractere(texte, octet);
+    lire_caractere(texte, octet);
     sortie += texte.substr(debut, octet - debut);
   }
   return sortie;
@@ -185,7 +185,7 @@ TEST(TexteDeSortie, OctetsIllisiblesQuiNeSontPasDuTexte) {
 // space to it, a new block gets a blank line).
 std::string lignes_sans_espaces(const std::string& texte) {
   std::string sortie;
-  for (std::string_view ligne : unicode::lignes_non_vides(texte)) {
+  for (std::string_view ligne : lignes_non_vides(texte)) {
     for (const char c : ligne) {
       if (c != ' ') sortie += c;
     }
@@ -209,7 +209,7 @@ std::string lu_en_pdf(std::string_view texte) {
       } else if (c == '\\') {
         c = static_cast<unsigned char>(echappee[++k]);
       }
-      if (c != ' ' && c != 0xA0) unicode::ajouter_utf8(ligne, c);
+      if (c != ' ' && c != 0xA0) ajouter_utf8(ligne, c);
     }
     attendu += ligne + "\n";
   }
@@ -286,7 +286,7 @@ std::string texte_tire(std::mt19937& alea, std::size_t lignes, std::size_t longu
         ++n;
       }
       texte += mot;
-      n += unicode::nombre_de_caracteres(mot);
+      n += nombre_de_caracteres(mot);
     }
   }
   return texte;

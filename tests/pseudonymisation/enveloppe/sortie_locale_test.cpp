@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using outils_test::ecrire_fichier;
 using outils_test::lire_fichier;
-namespace pp = plateforme;
+namespace pp = pseudonymisation;
 
 const std::string refus_original = "REFUS : la copie protégée ne peut pas remplacer l'original.";
 const std::string refus_non_verifiee =

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
-#include "gazetteer/mots_vides.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -141,6 +140,23 @@ TEST(ConstruireGazetteer, SansIndexDesMotsSeuls) {
   EXPECT_TRUE(g.par_mot.empty());
   EXPECT_EQ(g.codes_exclus, (std::set<std::string, std::less<>>{"P9"}));
   EXPECT_TRUE(std::binary_search(g.mots_index.begin(), g.mots_index.end(), "dupont"));
+}
+
+TEST(CompteSuperieur, ComparaisonDesOccurrencesRognees) {
+  using L = std::vector<std::string>;
+  EXPECT_FALSE(compte_superieur({}, {}, "Durand"));
+  EXPECT_FALSE(compte_superieur(L{"Durand"}, L{"Dupont"}, "Durand"));
+  EXPECT_TRUE(compte_superieur({}, L{" Durand "}, "Durand"));
+  EXPECT_TRUE(compte_superieur(L{"Durand"}, L{"Durand"}, " Durand"));
+  EXPECT_FALSE(compte_superieur(L{"Durand", "Durand"}, L{"Durand"}, "Durand"));
+  EXPECT_TRUE(compte_superieur(L{"Autre"}, L{"Durand"}, "Durand"));
+}
+
+TEST(MotsHorsListe, OrdreDeLaListeFixe) {
+  const std::vector<std::string_view> fixe = {"un", "groupe", "zero", "avec"};
+  const std::vector<std::string> triee = {"avec", "dupont", "groupe"};
+  EXPECT_EQ(mots_hors_liste(fixe, triee), (std::vector<std::string>{"un", "zero"}));
+  EXPECT_EQ(mots_hors_liste(fixe, {}), (std::vector<std::string>{"un", "groupe", "zero", "avec"}));
 }
 
 }  // namespace

@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gazetteer/chevauchement.hpp"
 #include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
-#include "gazetteer/mot_seul.hpp"
 #include "gazetteer/mots.hpp"
 #include "outils/juge_scripte.hpp"
-#include "remplacement/drapeaux.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -16,8 +16,8 @@
 namespace pseudonymisation::reference {
 
 double jaro_winkler(const std::string& sa, const std::string& sb) {
-  const std::u32string a = unicode::en_points(sa);
-  const std::u32string b = unicode::en_points(sb);
+  const std::u32string a = en_points(sa);
+  const std::u32string b = en_points(sb);
   if (a.empty() || b.empty()) return 0.0;
   if (a == b) return 1.0;
   const std::size_t la = a.size();
@@ -58,8 +58,8 @@ double jaro_winkler(const std::string& sa, const std::string& sb) {
 }
 
 std::uint64_t distance_levenshtein(const std::string& sa, const std::string& sb) {
-  const std::u32string a = unicode::en_points(sa);
-  const std::u32string b = unicode::en_points(sb);
+  const std::u32string a = en_points(sa);
+  const std::u32string b = en_points(sb);
   std::vector<std::uint64_t> precedente(b.size() + 1);
   std::vector<std::uint64_t> courante(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) precedente[j] = j;
@@ -119,8 +119,7 @@ std::optional<Approche> regle_de(const ReglagesAppariement& g, const FormeIndexe
   for (const auto& [a, b] : paires) {
     if (a->empty() || b->empty()) continue;
     const std::uint64_t d = distance_levenshtein(*a, *b);
-    if (!dl || d < dl->first)
-      dl = {d, std::max(unicode::nombre_de_caracteres(*a), unicode::nombre_de_caracteres(*b))};
+    if (!dl || d < dl->first) dl = {d, std::max(nombre_de_caracteres(*a), nombre_de_caracteres(*b))};
   }
   if (dl) {
     const auto [d, l] = *dl;
@@ -147,7 +146,7 @@ std::optional<Approche> regle_de(const ReglagesAppariement& g, const FormeIndexe
       if (!refusee) return courte ? Approche::DistanceCourte : Approche::DistanceMoyenne;
     }
   }
-  if (g.prefixe && unicode::nombre_de_caracteres(c.forme_collee) >= g.longueur_min_prefixe &&
+  if (g.prefixe && nombre_de_caracteres(c.forme_collee) >= g.longueur_min_prefixe &&
       c.forme_collee.size() < r.forme_collee.size() &&
       std::find(r.prefixes.begin(), r.prefixes.end(), c.forme_collee) != r.prefixes.end() &&
       s >= g.seuil_prefixe) {
@@ -178,7 +177,7 @@ std::optional<Approche> regle_de(const ReglagesAppariement& g, const FormeIndexe
     const std::string& w = c.mots.front();
     std::size_t pleins = 0;
     for (const std::string& mot : r.mots) pleins += n_est_pas_particule(mot) ? 1 : 0;
-    if (unicode::nombre_de_caracteres(w) >= 3 && n_est_pas_particule(w) && pleins >= 2) {
+    if (nombre_de_caracteres(w) >= 3 && n_est_pas_particule(w) && pleins >= 2) {
       for (std::size_t k = 0; k < r.mots.size(); ++k) {
         if (n_est_pas_particule(r.mots[k]) && r.cles_des_mots[k] == c.cle_collee &&
             jaro_winkler(w, r.mots[k]) >= g.seuil_couverture)
@@ -240,7 +239,7 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 }  // namespace
 
 std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {
-  const std::string_view t = unicode::rogner(texte);
+  const std::string_view t = rogner(texte);
   if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
     Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
     verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
@@ -254,7 +253,7 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
       return a;
     }
   }
-  if (unicode::nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
+  if (nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
   const FormeIndexee c = indexer_forme(std::move(n), g.reglages);
   if (g.reglages.filtre_mots_courants && que_des_mots_courants(g, c.mots)) return std::nullopt;
   if (g.reglages.garde_grammaticale && est_grammatical(g.mots_grammaticaux, c.mots)) return std::nullopt;

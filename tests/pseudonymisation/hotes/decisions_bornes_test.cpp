@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "hotes/bornes.hpp"
 #include "hotes/decisions.hpp"
 
 namespace pseudonymisation {

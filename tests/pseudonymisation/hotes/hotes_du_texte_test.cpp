@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "gazetteer/gazetteer.hpp"
 #include "gazetteer/recherche.hpp"
 #include "hotes/sites_du_texte.hpp"
-#include "remplacement/entrees_gazetteer.hpp"
 
 namespace pseudonymisation {
 namespace {

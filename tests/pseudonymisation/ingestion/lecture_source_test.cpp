@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "outils/documents.hpp"
 
 #include <unistd.h>

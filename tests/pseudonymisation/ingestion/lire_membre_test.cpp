@@ -126,9 +126,6 @@ TEST(ArchiveZip, FluxCorrompuRefuseAvecLeNomDuMembre) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation
-
-namespace pseudonymisation {
 namespace {
 
 TEST(LireMembre, BudgetDeLArchiveEntiere) {

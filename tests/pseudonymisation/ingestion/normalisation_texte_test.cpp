@@ -26,8 +26,7 @@ TEST(NormaliserTexte, FinsDeLigneEtLignesBlanches) {
       {"", ""},
       {" \t\n\r\n\u00A0\u202F\n\u2003", ""},
   };
-  for (const Cas& c : cas)
-    EXPECT_EQ(normaliser_texte(c.entree), c.attendu) << unicode::en_points(c.entree).size();
+  for (const Cas& c : cas) EXPECT_EQ(normaliser_texte(c.entree), c.attendu) << en_points(c.entree).size();
 }
 
 TEST(NormaliserTexte, EspacesInsecablesEtFormeComposee) {
@@ -77,7 +76,7 @@ std::string texte_au_hasard(std::mt19937& alea) {
     if (c >= 0xD800 && c <= 0xDFFF) c = U'x';
     points += c;
   }
-  return unicode::en_utf8(points);
+  return en_utf8(points);
 }
 
 TEST(NormaliserTexte, IdempotenteEtCanoniqueSurDesTextesAuHasard) {
@@ -86,19 +85,19 @@ TEST(NormaliserTexte, IdempotenteEtCanoniqueSurDesTextesAuHasard) {
     const std::string entree = texte_au_hasard(alea);
     const std::string sortie = normaliser_texte(entree);
     ASSERT_EQ(normaliser_texte(sortie), sortie) << essai;
-    ASSERT_EQ(unicode::nfc(sortie), sortie) << essai;
-    ASSERT_TRUE(unicode::est_utf8_valide(sortie)) << essai;
+    ASSERT_EQ(nfc(sortie), sortie) << essai;
+    ASSERT_TRUE(est_utf8_valide(sortie)) << essai;
     if (sortie.empty()) continue;
     ASSERT_NE(sortie.front(), '\n') << essai;
     ASSERT_NE(sortie.back(), '\n') << essai;
     ASSERT_EQ(sortie.find('\r'), std::string::npos) << essai;
     ASSERT_EQ(sortie.find("\n\n\n"), std::string::npos) << essai;
     ASSERT_EQ(sortie.find("\u00A0"), std::string::npos) << essai;
-    const std::u32string points = unicode::en_points(sortie);
+    const std::u32string points = en_points(sortie);
     for (std::size_t i = 0; i < points.size(); ++i) {
       const bool fin_de_ligne = i + 1 == points.size() || points[i + 1] == U'\n';
       if (points[i] != U'\n' && fin_de_ligne) {
-        ASSERT_FALSE(unicode::est_espace_blanc(points[i])) << essai;
+        ASSERT_FALSE(est_espace_blanc(points[i])) << essai;
       }
     }
   }

@@ -109,7 +109,7 @@ TEST(SegmenterTexte, SegmentsOrdonnesDisjointsDansLeTexte) {
   std::mt19937 alea(31337);
   for (int essai = 0; essai < 300; ++essai) {
     const std::string texte = texte_au_hasard(alea);
-    const unicode::IndexPositions index(texte);
+    const IndexPositions index(texte);
     const auto segments = segmenter_texte(texte);
     std::uint64_t fin_precedente = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -119,9 +119,9 @@ TEST(SegmenterTexte, SegmentsOrdonnesDisjointsDansLeTexte) {
       ASSERT_LE(fin_precedente, s.debut);
       ASSERT_LE(s.fin, index.nombre_de_caracteres());
       fin_precedente = s.fin;
-      const std::u32string contenu = unicode::en_points(index.extrait(s.debut, s.fin));
-      ASSERT_FALSE(unicode::est_espace_blanc(contenu.front()));
-      ASSERT_FALSE(unicode::est_espace_blanc(contenu.back()));
+      const std::u32string contenu = en_points(index.extrait(s.debut, s.fin));
+      ASSERT_FALSE(est_espace_blanc(contenu.front()));
+      ASSERT_FALSE(est_espace_blanc(contenu.back()));
       if (s.type_segment == TypeSegment::FenetreAsr) {
         ASSERT_LE(contenu.size(), taille_fenetre);
       }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ingestion/cellule_xlsx.hpp"
+#include "ingestion/classeur_xlsx.hpp"
 #include "ingestion/texte_tabulaire.hpp"
 #include "outils/documents.hpp"
 

@@ -95,12 +95,12 @@ tl::expected<std::string, std::string> extracteur_qui_devore(std::string_view) {
 }
 
 TEST(TextePdf, ExtracteurQuiPlanteOuNeFinitPasEstRefuse) {
-  plateforme::LimitesProcessus limites;
+  LimitesProcessus limites;
   limites.processeur = 1s;
   limites.delai = 2s;
   limites.memoire = std::uint64_t{256} << 20;
   std::vector<ExtracteurPdf> extracteurs{extracteur_qui_plante, extracteur_qui_boucle, extracteur_qui_dort};
-  if (plateforme::limite_de_memoire_appliquee()) extracteurs.push_back(extracteur_qui_devore);
+  if (limite_de_memoire_appliquee()) extracteurs.push_back(extracteur_qui_devore);
   for (const ExtracteurPdf extracteur : extracteurs) {
     const auto refus = texte_pdf("%PDF-1.7\n", extracteur, limites);
     ASSERT_FALSE(refus);

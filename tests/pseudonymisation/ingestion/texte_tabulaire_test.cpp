@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ingestion/champs_csv.hpp"
 #include "ingestion/colonne_identite.hpp"
+#include "ingestion/tables_csv.hpp"
 #include "unicode/positions.hpp"
 
 namespace pseudonymisation {
@@ -68,7 +68,7 @@ TEST(TexteTabulaire, ColonnesEnPlusValeursSurPlusieursLignesEtTables) {
                                                     {"colonne_3", 0, 2, false},
                                                     {"colonne_1", 1, 0, false},
                                                     {"colonne_2", 1, 1, false}}));
-  const unicode::IndexPositions index(t.texte);
+  const IndexPositions index(t.texte);
   std::vector<std::string_view> extraits;
   for (const auto& s : t.segments) extraits.push_back(index.extrait(s.debut, s.fin));
   EXPECT_EQ(extraits,
@@ -106,9 +106,6 @@ TEST(CompterChamps, DelimiteursHorsGuillemets) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation
-
-namespace pseudonymisation {
 namespace {
 
 TEST(TexteTabulaire, LignesEparsesCommeLeursEquivalentesDenses) {

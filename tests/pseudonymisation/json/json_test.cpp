@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pseudonymisation::json {
+namespace pseudonymisation {
 
 // A record exercising each kind of field, shaped like the stored records.
 struct Essai {
@@ -174,4 +174,4 @@ TEST(LectureJson, DictionnaireGardeLaDerniereValeur) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::json
+}  // namespace pseudonymisation

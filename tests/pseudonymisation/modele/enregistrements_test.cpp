@@ -18,13 +18,13 @@ namespace {
 
 template <class T>
 std::string erreur_de(std::string_view texte) {
-  auto r = json::lire_json<T>(texte);
+  auto r = lire_json<T>(texte);
   return r ? std::string("(lu sans erreur)") : r.error().message;
 }
 
 template <class T>
 T lu(std::string_view texte) {
-  auto r = json::lire_json<T>(texte);
+  auto r = lire_json<T>(texte);
   EXPECT_TRUE(r) << (r ? "" : r.error().message);
   return r ? *r : T{};
 }
@@ -90,7 +90,7 @@ TEST(Horodatage, FractionLaPlusCourteQuiEstExacte) {
 }
 
 TEST(DocumentIngereJson, CinqClesSansCheminNiMetaEtMetaGardeTelQuel) {
-  const std::string ecrit = json::ecrire_json(document_simple());
+  const std::string ecrit = ecrire_json(document_simple());
   EXPECT_EQ(ecrit, R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte +
                        R"(","date_ingestion":"2025-03-14T09:26:53.120+00:00","nb_caracteres":3})");
   EXPECT_EQ(lu<DocumentIngere>(ecrit), document_simple());
@@ -102,7 +102,7 @@ TEST(DocumentIngereJson, CinqClesSansCheminNiMetaEtMetaGardeTelQuel) {
   const DocumentIngere d = lu<DocumentIngere>(complet);
   EXPECT_EQ(d.chemin_original, "/tmp/é.docx");
   ASSERT_TRUE(d.meta);
-  EXPECT_EQ(json::ecrire_json(d),
+  EXPECT_EQ(ecrire_json(d),
             R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte +
                 R"(","chemin_original":"/tmp/é.docx","meta":{"a":[1,2.50,null],"b":{"c":"é"}},)"
                 R"("date_ingestion":"x","nb_caracteres":3})");
@@ -118,12 +118,12 @@ TEST(DocumentIngereJson, FormatsAcceptesEtRefuses) {
   for (std::uint8_t code = 0; code < 10; ++code) {
     DocumentIngere d = document_simple();
     d.format = static_cast<FormatSource>(code);
-    const std::string ecrit = json::ecrire_json(d);
+    const std::string ecrit = ecrire_json(d);
     EXPECT_NE(ecrit.find(std::string(R"("format":")") + formats[code] + "\""), std::string::npos);
     EXPECT_EQ(lu<DocumentIngere>(ecrit), d);
   }
   for (const char* refuse : {"htm", "markdown", "TXT"}) {
-    std::string texte = json::ecrire_json(document_simple());
+    std::string texte = ecrire_json(document_simple());
     texte.replace(texte.find("docx"), 4, refuse);
     EXPECT_EQ(
         erreur_de<DocumentIngere>(texte),
@@ -135,7 +135,7 @@ TEST(DocumentIngereJson, FormatsAcceptesEtRefuses) {
 
 TEST(SegmentSourceJson, OrdreDesClesEtLibelleFacultatif) {
   const SegmentSource s{.id = "D001-S0000", .document_id = "D001", .ordre = 0, .debut = 0, .fin = 4};
-  const std::string ecrit = json::ecrire_json(s);
+  const std::string ecrit = ecrire_json(s);
   EXPECT_EQ(
       ecrit,
       R"({"id":"D001-S0000","document_id":"D001","ordre":0,"type_segment":"paragraphe","debut":0,"fin":4,)"
@@ -147,13 +147,13 @@ TEST(SegmentSourceJson, OrdreDesClesEtLibelleFacultatif) {
   std::string vide = ecrit;
   vide.insert(vide.find(R"("sensibilite")"), R"("libelle":"",)");
   EXPECT_EQ(lu<SegmentSource>(vide).libelle, std::optional<std::string>(""));
-  EXPECT_EQ(json::ecrire_json(lu<SegmentSource>(vide)), vide);
+  EXPECT_EQ(ecrire_json(lu<SegmentSource>(vide)), vide);
 
   SegmentSource leve = s;
   leve.type_segment = TypeSegment::FenetreAsr;
   leve.sensibilite = Sensibilite::Haute;
   leve.origine_sensibilite = OrigineSensibilite::Regle;
-  const std::string ecrit_leve = json::ecrire_json(leve);
+  const std::string ecrit_leve = ecrire_json(leve);
   EXPECT_NE(ecrit_leve.find(R"("type_segment":"fenetre_asr")"), std::string::npos);
   EXPECT_NE(ecrit_leve.find(R"("origine_sensibilite":"regle")"), std::string::npos);
   EXPECT_EQ(lu<SegmentSource>(ecrit_leve), leve);
@@ -192,7 +192,7 @@ TEST(SegmentSourceJson, RefusDesEnumerationsDesDoublonsEtDesNombres) {
 
 TEST(FichierNumeroteJson, ListeCompacteEtIndiceSur32Bits) {
   const std::vector<FichierNumerote> liste = {{1, "a.docx"}, {4294967295u, "b/é.pdf"}};
-  const std::string ecrit = json::ecrire_json(liste);
+  const std::string ecrit = ecrire_json(liste);
   EXPECT_EQ(ecrit, R"([{"indice":1,"source":"a.docx"},{"indice":4294967295,"source":"b/é.pdf"}])");
   EXPECT_EQ(lu<std::vector<FichierNumerote>>(ecrit), liste);
   EXPECT_EQ(lu<std::vector<FichierNumerote>>(R"([[2,"c.txt"]])"),
@@ -227,12 +227,12 @@ const std::string entree_ecrite =
     R"("statut":"prepare","nb_segments_inclus":4,"nb_segments_exclus":1})";
 
 TEST(EntreeEnvoiJson, NeufClesPourUneEntreePrepareeEtDerogationsEnDixieme) {
-  EXPECT_EQ(json::ecrire_json(entree_preparee()), entree_ecrite);
+  EXPECT_EQ(ecrire_json(entree_preparee()), entree_ecrite);
   EXPECT_EQ(lu<EntreeEnvoi>(entree_ecrite), entree_preparee());
 
   EntreeEnvoi avec = entree_preparee();
   avec.derogations = {{"D001-S0001", "annexe publique"}, {"D001-S0004", "déjà diffusé"}};
-  const std::string ecrit = json::ecrire_json(avec);
+  const std::string ecrit = ecrire_json(avec);
   EXPECT_EQ(ecrit.substr(entree_ecrite.size() - 1),
             R"(,"derogations":[{"segment_id":"D001-S0001","motif":"annexe publique"},)"
             R"({"segment_id":"D001-S0004","motif":"déjà diffusé"}]})");
@@ -243,7 +243,7 @@ TEST(EntreeEnvoiJson, NeufClesPourUneEntreePrepareeEtDerogationsEnDixieme) {
   envoyee.date_envoi = "2025-03-15T10:00:00+00:00";
   envoyee.adr_aipd = "AIPD-7";
   envoyee.adr_charte = "";
-  const std::string ecrit_envoyee = json::ecrire_json(envoyee);
+  const std::string ecrit_envoyee = ecrire_json(envoyee);
   EXPECT_NE(ecrit_envoyee.find(
                 R"("statut":"envoye","date_envoi":"2025-03-15T10:00:00+00:00","nb_segments_inclus")"),
             std::string::npos);
@@ -261,7 +261,7 @@ TEST(EntreeEnvoiJson, LectureDesFacultatifsEtDesStatuts) {
   EXPECT_EQ(lu<EntreeEnvoi>(avec(R"(,"derogations":[])")), entree_preparee());
   EXPECT_EQ(lu<EntreeEnvoi>(avec(R"(,"date_envoi":null,"adr_aipd":null,"adr_charte":null)")),
             entree_preparee());
-  EXPECT_EQ(json::ecrire_json(lu<EntreeEnvoi>(avec(R"(,"date_envoi":null)"))), entree_ecrite);
+  EXPECT_EQ(ecrire_json(lu<EntreeEnvoi>(avec(R"(,"date_envoi":null)"))), entree_ecrite);
   EXPECT_EQ(erreur_de<EntreeEnvoi>(avec(R"(,"derogations":null)")),
             "invalid type: null, expected a sequence at derogations");
 
@@ -303,7 +303,7 @@ TEST(RemplacementJson, SubstitutVideEcritEtOrigines) {
                  .fin_pseudo = 18,
                  .code = "P1",
                  .origine = origine::Exacte{}};
-  const std::string ecrit = json::ecrire_json(r);
+  const std::string ecrit = ecrire_json(r);
   EXPECT_EQ(ecrit,
             R"({"ordre":0,"debut_source":10,"fin_source":15,"debut_pseudo":10,"fin_pseudo":18,"code":"P1",)"
             R"("ambigu":false,"non_resolu":false,"origine":"Exacte","substitut":""})");
@@ -322,7 +322,7 @@ TEST(RemplacementJson, SubstitutVideEcritEtOrigines) {
     return t;
   };
   r.origine = origine::Approchee{Approche::Prefixe};
-  EXPECT_NE(json::ecrire_json(r).find(R"("origine":{"Approchee":"prefixe"})"), std::string::npos);
+  EXPECT_NE(ecrire_json(r).find(R"("origine":{"Approchee":"prefixe"})"), std::string::npos);
   EXPECT_EQ(lu<Remplacement>(origine_lue(R"({"Approchee":"prefixe"})")), r);
   EXPECT_EQ(lu<Remplacement>(origine_lue(R"({"Approchee":{"prefixe":null}})")), r);
   EXPECT_EQ(lu<Remplacement>(origine_lue(R"({"Motif":null})")).origine,
@@ -332,7 +332,7 @@ TEST(RemplacementJson, SubstitutVideEcritEtOrigines) {
   const char* approches[] = {"distance-courte", "distance-moyenne", "prefixe", "couverture", "sous-forme"};
   for (std::uint8_t a = 0; a < 5; ++a) {
     r.origine = origine::Approchee{static_cast<Approche>(a)};
-    const std::string t = json::ecrire_json(r);
+    const std::string t = ecrire_json(r);
     EXPECT_NE(t.find(fmt::format(R"({{"Approchee":"{}"}})", approches[a])), std::string::npos);
     EXPECT_EQ(lu<Remplacement>(t), r);
   }
@@ -349,7 +349,7 @@ TEST(RemplacementJson, SubstitutVideEcritEtOrigines) {
 TEST(RemplacementJson, ApprocheeIndenteeSurSaPropreLigne) {
   const Remplacement r{
       .code = "O1", .origine = origine::Approchee{Approche::SousForme}, .substitut = "Lumex"};
-  EXPECT_EQ(json::ecrire_json(r, json::Forme::Indentee), R"({
+  EXPECT_EQ(ecrire_json(r, Forme::Indentee), R"({
   "ordre": 0,
   "debut_source": 0,
   "fin_source": 0,
@@ -372,7 +372,7 @@ TEST(PseudonymisationJson, ObjetOuTableauDeSixValeurs) {
                            .nb_remplacements = 3,
                            .nb_ambigus = 1,
                            .nb_non_resolus = 0};
-  const std::string ecrit = json::ecrire_json(p);
+  const std::string ecrit = ecrire_json(p);
   EXPECT_EQ(ecrit, R"({"document_id":"D001","empreinte_pseudo":"f0","date":"2025-03-14T09:26:53+00:00",)"
                    R"("nb_remplacements":3,"nb_ambigus":1,"nb_non_resolus":0})");
   EXPECT_EQ(lu<Pseudonymisation>(ecrit), p);

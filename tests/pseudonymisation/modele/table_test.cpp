@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "modele/operations.hpp"
+#include "modele/pseudonymes.hpp"
 #include "modele/table_json.hpp"
 
 namespace pseudonymisation {

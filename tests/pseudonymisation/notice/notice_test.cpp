@@ -25,8 +25,8 @@ TEST(Notice, TexteFixeSansRetourChariotEtAuxReglesDe76Caracteres) {
   ASSERT_EQ(notice.back(), '\n');
   const auto l = lignes(notice);
   ASSERT_EQ(l.size(), 90u);
-  EXPECT_EQ(unicode::nombre_de_caracteres(l[1]), 76u);
-  EXPECT_EQ(unicode::nombre_de_caracteres(l[89]), 76u);
+  EXPECT_EQ(nombre_de_caracteres(l[1]), 76u);
+  EXPECT_EQ(nombre_de_caracteres(l[89]), 76u);
   EXPECT_EQ(l[9], "  Fichier embarqué : lexique-fr-formes.txt.gz");
   EXPECT_EQ(l[15], std::string(21, ' ') + "l'obtenir, de le modifier et de le redistribuer");
   // The notice of origin: 67 lines, each behind two spaces, from its opening rule.

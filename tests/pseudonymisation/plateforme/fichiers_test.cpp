@@ -12,7 +12,7 @@
 #include "plateforme/alea.hpp"
 #include "plateforme/donnees_application.hpp"
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,4 +110,4 @@ TEST(DonneesApplication, DossierXdgPuisCeluiDuCompteAvecLIdentifiant) {
 TEST(Alea, DeuxTiragesDifferent) { EXPECT_NE(alea_64(), alea_64()); }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

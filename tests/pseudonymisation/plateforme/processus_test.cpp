@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace pseudonymisation::plateforme {
+namespace pseudonymisation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,4 +82,4 @@ TEST(ExecuterDansUnFils, SortieAuDelaDuPlafond) {
 }
 
 }  // namespace
-}  // namespace pseudonymisation::plateforme
+}  // namespace pseudonymisation

@@ -148,7 +148,7 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
     const auto ajouter = [&](const std::string& s) {
       texte += s;
       substitue += s;
-      longueur += unicode::nombre_de_caracteres(s);
+      longueur += nombre_de_caracteres(s);
     };
     const std::size_t nombre = g.entre(1, 12);
     for (std::size_t i = 0; i < nombre; ++i) {
@@ -182,7 +182,7 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
       ajouter(tete);
       const std::size_t debut = longueur;
       texte += surface;
-      longueur += unicode::nombre_de_caracteres(surface);
+      longueur += nombre_de_caracteres(surface);
       plantes.push_back({debut, longueur, attendu});
       Resultat<std::string> substitut = std::string();
       switch (type) {
@@ -206,10 +206,9 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
     const MotifsTrouves trouves = detecter_motifs(texte);
     EXPECT_EQ(trouves.motifs, plantes) << "graine " << graine << " : " << texte;
     // Substitutes are found again only as the program's own, never as a NIR.
-    const std::u32string caracteres = unicode::en_points(substitue);
+    const std::u32string caracteres = en_points(substitue);
     for (const MotifTrouve& m : detecter_motifs(substitue).motifs) {
-      const std::string surface =
-          unicode::en_utf8(std::u32string_view(caracteres).substr(m.debut, m.fin - m.debut));
+      const std::string surface = en_utf8(std::u32string_view(caracteres).substr(m.debut, m.fin - m.debut));
       EXPECT_NE(m.type, TypeMotif::Nir) << surface;
       EXPECT_TRUE(est_substitut_fictif(surface, m.type)) << surface << " dans " << substitue;
     }

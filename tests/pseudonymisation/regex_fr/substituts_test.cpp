@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "correspondance/alea.hpp"
+#include "modele/graine.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/fiction.hpp"
 #include "regex_fr/motifs.hpp"

@@ -6,12 +6,12 @@
 #include <array>
 #include <filesystem>
 
+#include "chiffrement/cles_forcees.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 #include "correspondance/attestation.hpp"
 #include "correspondance/attribution.hpp"
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/cles_forcees.hpp"
 #include "correspondance/reprise.hpp"
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/stockage_memoire.hpp"
 
@@ -186,15 +186,15 @@ TEST(Decider, ConfirmerUnSegmentAbsent) {
   EXPECT_TRUE(f.table.validee_le);
 }
 
-correspondance::Cle cle_fixe() {
-  std::array<std::uint8_t, correspondance::taille_cle> octets{};
+Cle cle_fixe() {
+  std::array<std::uint8_t, taille_cle> octets{};
   octets.fill(3);
-  return correspondance::Cle(octets);
+  return Cle(octets);
 }
 
 // Runs in a child process: the forced key is process-wide.
 void saisir_attester_reprendre(const fs::path& chemin) {
-  correspondance::forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe());
   RapportMuet muet;
   StockageMemoire stockage;
   FacadeCorrespondance f;
@@ -221,8 +221,7 @@ void saisir_attester_reprendre(const fs::path& chemin) {
   exiger(encore.has_value(), encore ? "" : encore.error().erreur.message());
 
   // And the table read back from its file re-opens too.
-  auto relue =
-      correspondance::dechiffrer_table(plateforme::fichiers_du_systeme().lire(chemin).value(), cle_fixe());
+  auto relue = dechiffrer_table(fichiers_du_systeme().lire(chemin).value(), cle_fixe());
   exiger(relue && *relue == encore->table, "fichier à jour");
   exiger(reprendre_table(std::move(*relue), "dossier-local", chemin).has_value(), "reprise du fichier");
 }

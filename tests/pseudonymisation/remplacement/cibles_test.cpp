@@ -43,8 +43,8 @@ class Cibles : public testing::Test {
   Resultat<TexteSubstitue> remplacer(const std::string& source, std::vector<Mention> mentions,
                                      std::vector<MotifTrouve> motifs = {},
                                      std::vector<Bornes> segments = {}) {
-    if (segments.empty()) segments = {{0, unicode::nombre_de_caracteres(source)}};
-    const unicode::IndexPositions positions(source);
+    if (segments.empty()) segments = {{0, nombre_de_caracteres(source)}};
+    const IndexPositions positions(source);
     const IndexScan index = construire_index_scan(table);
     auto r = remplacer_cibles({source, positions, segments, table, index}, std::move(mentions), motifs);
     if (r) {

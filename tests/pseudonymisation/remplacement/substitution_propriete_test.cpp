@@ -121,7 +121,7 @@ Document document_genere(Generateur& g, const TableCorrespondance& t) {
   std::size_t longueur = 0;
   const auto ajouter = [&](const std::string& s) {
     d.texte += s;
-    longueur += unicode::nombre_de_caracteres(s);
+    longueur += nombre_de_caracteres(s);
   };
   for (std::size_t paragraphe = 0, n = g.entre(1, 12); paragraphe < n; ++paragraphe) {
     const std::size_t debut = longueur;
@@ -180,10 +180,9 @@ TEST(SubstitutionPropriete, NiFormeReelleNiIdentifiantReelDansLeTexteSubstitue) 
     for (const std::string& identifiant : d.identifiants) {
       EXPECT_EQ(r->texte.find(identifiant), std::string::npos) << "graine " << graine << " : " << identifiant;
     }
-    const std::u32string caracteres = unicode::en_points(r->texte);
+    const std::u32string caracteres = en_points(r->texte);
     for (const MotifTrouve& m : detecter_motifs(r->texte).motifs) {
-      const std::string surface =
-          unicode::en_utf8(std::u32string_view(caracteres).substr(m.debut, m.fin - m.debut));
+      const std::string surface = en_utf8(std::u32string_view(caracteres).substr(m.debut, m.fin - m.debut));
       EXPECT_TRUE(est_substitut_fictif(surface, m.type)) << "graine " << graine << " : " << surface;
     }
   }

@@ -38,7 +38,7 @@ class Substitution : public testing::Test {
                                        ArbitreContextuel* juge = nullptr,
                                        const DecisionsHotes* decisions = nullptr) {
     const std::vector<Bornes> bornes =
-        segments.value_or(std::vector<Bornes>{{0, unicode::nombre_de_caracteres(source)}});
+        segments.value_or(std::vector<Bornes>{{0, nombre_de_caracteres(source)}});
     const IndexScan index = construire_index_scan(table);
     auto r = substituer(source, bornes, table, {}, index, {}, juge, decisions);
     if (r) {

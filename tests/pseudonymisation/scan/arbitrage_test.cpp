@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "modele/operations.hpp"
+#include "modele/table_json.hpp"
 #include "outils/constats.hpp"
 #include "outils/juge_scripte.hpp"
 #include "scan/refus_arbitrage.hpp"
-#include "scan/segment_exclu.hpp"
 
 namespace pseudonymisation {
 namespace {

@@ -19,9 +19,9 @@ Document document(const std::vector<std::string>& morceaux) {
   for (const std::string& m : morceaux) {
     DescripteurSegment s;
     s.ordre = d.segments.size();
-    s.debut = unicode::nombre_de_caracteres(d.texte);
+    s.debut = nombre_de_caracteres(d.texte);
     d.texte += m;
-    s.fin = unicode::nombre_de_caracteres(d.texte);
+    s.fin = nombre_de_caracteres(d.texte);
     d.texte += "\n";
     d.segments.push_back(s);
   }

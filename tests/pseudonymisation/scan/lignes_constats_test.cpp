@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "scan/scanner.hpp"
 
 namespace pseudonymisation {

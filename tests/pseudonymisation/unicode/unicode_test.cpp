@@ -6,7 +6,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-namespace pseudonymisation::unicode {
+namespace pseudonymisation {
 namespace {
 
 TEST(Utf8, AllerRetourEtComptage) {
@@ -84,5 +84,10 @@ TEST(Citation, EchappementsDesTextes) {
   EXPECT_EQ(citer("\u00A0"), "\"\\u{a0}\"");
 }
 
+TEST(ChercherSousChaine, DerniereOccurrenceEnOctets) {
+  EXPECT_EQ(chercher_sous_chaine(" é a é ", " é "), 5u);
+  EXPECT_FALSE(chercher_sous_chaine("abc", "d").has_value());
+}
+
 }  // namespace
-}  // namespace pseudonymisation::unicode
+}  // namespace pseudonymisation

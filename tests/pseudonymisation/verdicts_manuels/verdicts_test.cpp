@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "contexte/phrase.hpp"
 #include "outils/constats.hpp"
 #include "scan/lignes_constats.hpp"
 #include "verdicts_manuels/application.hpp"
-#include "verdicts_manuels/empreinte_contexte.hpp"
 #include "verdicts_manuels/verdict.hpp"
 
 namespace pseudonymisation {

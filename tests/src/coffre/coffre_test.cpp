@@ -8,27 +8,26 @@
 #include <filesystem>
 #include <string>
 
-#include "correspondance/chiffrement.hpp"
-#include "correspondance/resolution_cle.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
+#include "chiffrement/resolution_cle.hpp"
 #include "outils/processus_fils.hpp"
 
-namespace coffre {
+namespace pseudonymisation::coffre {
 namespace {
 
 namespace fs = std::filesystem;
-namespace pc = pseudonymisation::correspondance;
 using outils_test::exiger;
 
-pseudonymisation::TableCorrespondance table_exemple() {
-  pseudonymisation::TableCorrespondance t;
+TableCorrespondance table_exemple() {
+  TableCorrespondance t;
   t.dossier = "dossier-local";
   t.entrees.push_back({.code = "P1", .formes_reelles = {"Claire Martin"}});
   return t;
 }
 
-pc::Cle cle_resolue() {
-  pseudonymisation::RapportMuet muet;
-  auto cle = pc::resoudre_cle("dossier-local", muet);
+Cle cle_resolue() {
+  RapportMuet muet;
+  auto cle = resoudre_cle("dossier-local", muet);
   exiger(cle.has_value(), cle ? "" : cle.error().message());
   return *cle;
 }
@@ -49,19 +48,19 @@ TEST(CoffreLocal, UneCleParProcessusMemeApresUneSecondeInstallation) {
   DANS_UN_PROCESSUS_FILS({
     installer_coffre();
     installer_coffre();
-    const pc::Cle premiere = cle_resolue();
+    const Cle premiere = cle_resolue();
     exiger(premiere == cle_resolue(), "deux résolutions donnent la même clé");
-    exiger(!(premiere == pc::Cle{}), "la clé est tirée, pas nulle");
+    exiger(!(premiere == Cle{}), "la clé est tirée, pas nulle");
   });
 }
 
 TEST(CoffreLocal, UneInstallationRefuseeArreteLeProgramme) {
-  class Autre final : public pc::FournisseurDeCle {
-    pseudonymisation::Resultat<pc::Cle> cle_du_dossier(std::string_view) const override { return pc::Cle{}; }
+  class Autre final : public FournisseurDeCle {
+    Resultat<Cle> cle_du_dossier(std::string_view) const override { return Cle{}; }
   };
   EXPECT_DEATH(
       {
-        (void)pc::installer_fournisseur_de_cle(std::make_unique<Autre>());
+        (void)installer_fournisseur_de_cle(std::make_unique<Autre>());
         installer_coffre();
       },
       "première installation du coffre: Trousseau\\(\"fournisseur de clé DÉJÀ installé : il ne se remplace "
@@ -86,18 +85,18 @@ TEST(CoffreLocal, UneTableEcriteParUnProcessusNeSOuvrePasDansUnAutre) {
 
   DANS_UN_PROCESSUS_FILS({
     installer_coffre();
-    const pc::Cle cle = cle_resolue();
-    exiger(pc::ecrire_table_chiffree(chemin, table_exemple(), cle).has_value(), "écriture de la table");
-    const auto blob = pseudonymisation::plateforme::fichiers_du_systeme().lire(chemin);
-    exiger(blob && pc::dechiffrer_table(*blob, cle).has_value(), "le processus qui l'a écrite la relit");
+    const Cle cle = cle_resolue();
+    exiger(ecrire_table_chiffree(chemin, table_exemple(), cle).has_value(), "écriture de la table");
+    const auto blob = fichiers_du_systeme().lire(chemin);
+    exiger(blob && dechiffrer_table(*blob, cle).has_value(), "le processus qui l'a écrite la relit");
   });
   ASSERT_TRUE(fs::exists(chemin));
 
   DANS_UN_PROCESSUS_FILS({
     installer_coffre();
-    const auto blob = pseudonymisation::plateforme::fichiers_du_systeme().lire(chemin);
+    const auto blob = fichiers_du_systeme().lire(chemin);
     exiger(blob.has_value(), "lecture de la table");
-    const auto table = pc::dechiffrer_table(*blob, cle_resolue());
+    const auto table = dechiffrer_table(*blob, cle_resolue());
     exiger(!table && table.error().texte() == "déchiffrement refusé (mauvaise clé ou fichier altéré)",
            "un autre processus ne l'ouvre pas");
   });
@@ -108,4 +107,4 @@ TEST(CoffreLocal, UneTableEcriteParUnProcessusNeSOuvrePasDansUnAutre) {
 }
 
 }  // namespace
-}  // namespace coffre
+}  // namespace pseudonymisation::coffre

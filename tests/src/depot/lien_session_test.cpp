@@ -12,12 +12,12 @@ namespace {
 
 using namespace essai;
 
-class DonneesDuTest : public plateforme::DonneesApplication {
+class DonneesDuTest : public DonneesApplication {
  public:
   explicit DonneesDuTest(fs::path dossier) : dossier_(std::move(dossier)) {}
   std::optional<std::string> echec;
-  plateforme::ResultatSysteme<fs::path> dossier_donnees() override {
-    if (echec) return tl::unexpected(plateforme::ErreurSysteme{*echec});
+  ResultatSysteme<fs::path> dossier_donnees() override {
+    if (echec) return tl::unexpected(ErreurSysteme{*echec});
     return dossier_;
   }
 

@@ -21,14 +21,14 @@ inline fs::path dossier_neuf(const std::string& nom) {
   return d;
 }
 
-class HorlogeFixe : public plateforme::Horloge {
+class HorlogeFixe : public Horloge {
  public:
   Instant instant = std::chrono::sys_days{std::chrono::year{2025} / 3 / 14} + std::chrono::hours{9} +
                     std::chrono::minutes{26} + std::chrono::milliseconds{53120};
   Instant maintenant() override { return instant; }
 };
 
-class FichiersDefaillants : public plateforme::Fichiers {
+class FichiersDefaillants : public Fichiers {
  public:
   std::optional<std::string> echec_ecriture;
   std::optional<std::string> echec_renommage;
@@ -36,42 +36,38 @@ class FichiersDefaillants : public plateforme::Fichiers {
   std::optional<std::string> echec_dossiers;
   std::optional<std::string> echec_synchronisation;
 
-  plateforme::ResultatSysteme<std::string> lire(const fs::path& c) override {
-    return plateforme::fichiers_du_systeme().lire(c);
+  ResultatSysteme<std::string> lire(const fs::path& c) override { return fichiers_du_systeme().lire(c); }
+  bool existe(const fs::path& c) override { return fichiers_du_systeme().existe(c); }
+  ResultatSysteme<bool> presence(const fs::path& c) override {
+    if (echec_presence) return tl::unexpected(ErreurSysteme{*echec_presence});
+    return fichiers_du_systeme().presence(c);
   }
-  bool existe(const fs::path& c) override { return plateforme::fichiers_du_systeme().existe(c); }
-  plateforme::ResultatSysteme<bool> presence(const fs::path& c) override {
-    if (echec_presence) return tl::unexpected(plateforme::ErreurSysteme{*echec_presence});
-    return plateforme::fichiers_du_systeme().presence(c);
+  ResultatSysteme<void> creer_dossiers(const fs::path& d) override {
+    if (echec_dossiers) return tl::unexpected(ErreurSysteme{*echec_dossiers});
+    return fichiers_du_systeme().creer_dossiers(d);
   }
-  plateforme::ResultatSysteme<void> creer_dossiers(const fs::path& d) override {
-    if (echec_dossiers) return tl::unexpected(plateforme::ErreurSysteme{*echec_dossiers});
-    return plateforme::fichiers_du_systeme().creer_dossiers(d);
+  ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view o) override {
+    if (echec_ecriture) return tl::unexpected(ErreurSysteme{*echec_ecriture});
+    return fichiers_du_systeme().ecrire_durable(c, o);
   }
-  plateforme::ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view o) override {
-    if (echec_ecriture) return tl::unexpected(plateforme::ErreurSysteme{*echec_ecriture});
-    return plateforme::fichiers_du_systeme().ecrire_durable(c, o);
+  ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
+    if (echec_renommage) return tl::unexpected(ErreurSysteme{*echec_renommage});
+    return fichiers_du_systeme().renommer(de, vers);
   }
-  plateforme::ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
-    if (echec_renommage) return tl::unexpected(plateforme::ErreurSysteme{*echec_renommage});
-    return plateforme::fichiers_du_systeme().renommer(de, vers);
-  }
-  plateforme::ResultatSysteme<void> supprimer(const fs::path& c) override {
-    return plateforme::fichiers_du_systeme().supprimer(c);
-  }
-  plateforme::ResultatSysteme<void> synchroniser_dossier(const fs::path& d) override {
-    if (echec_synchronisation) return tl::unexpected(plateforme::ErreurSysteme{*echec_synchronisation});
-    return plateforme::fichiers_du_systeme().synchroniser_dossier(d);
+  ResultatSysteme<void> supprimer(const fs::path& c) override { return fichiers_du_systeme().supprimer(c); }
+  ResultatSysteme<void> synchroniser_dossier(const fs::path& d) override {
+    if (echec_synchronisation) return tl::unexpected(ErreurSysteme{*echec_synchronisation});
+    return fichiers_du_systeme().synchroniser_dossier(d);
   }
 };
 
 inline std::string lire_fichier(const fs::path& chemin) {
-  return plateforme::fichiers_du_systeme().lire(chemin).value_or("(absent)");
+  return fichiers_du_systeme().lire(chemin).value_or("(absent)");
 }
 
 inline void ecrire_fichier(const fs::path& chemin, std::string_view octets) {
   fs::create_directories(chemin.parent_path());
-  (void)plateforme::fichiers_du_systeme().ecrire_durable(chemin, octets);
+  (void)fichiers_du_systeme().ecrire_durable(chemin, octets);
 }
 
 }  // namespace pseudonymisation::depot::essai

@@ -20,7 +20,7 @@ const std::string contenu_vide = R"({
   "envois": []
 })";
 
-std::unique_ptr<Depot> ouvrir(const fs::path& dossier, plateforme::Fichiers& f, HorlogeFixe& h) {
+std::unique_ptr<Depot> ouvrir(const fs::path& dossier, Fichiers& f, HorlogeFixe& h) {
   auto depot = ouvrir_depot(dossier, f, h);
   EXPECT_TRUE(depot) << (depot ? "" : depot.error());
   return depot ? std::move(*depot) : nullptr;
@@ -34,7 +34,7 @@ std::string erreur_d_ouverture(const fs::path& dossier) {
 TEST(OuvrirDepot, PremierDemarrageCreeLeDossierSansEcrireEtLeVideEstOctetPourOctet) {
   const fs::path dossier = dossier_neuf("premier") / "donnees" / "depot";
   HorlogeFixe h;
-  auto depot = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+  auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
   EXPECT_TRUE(fs::is_directory(dossier));
   EXPECT_EQ(depot->chemin(), dossier / "etat.json");
@@ -48,7 +48,7 @@ TEST(OuvrirDepot, PremierDemarrageCreeLeDossierSansEcrireEtLeVideEstOctetPourOct
 TEST(OuvrirDepot, EtatJsonIndenteCommeLeFichierDuDepot) {
   const fs::path dossier = dossier_neuf("forme");
   HorlogeFixe h;
-  auto depot = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+  auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
   const std::vector<DescripteurSegment> descripteurs = {
       {.ordre = 1, .debut = 13, .fin = 16, .type_segment = TypeSegment::Champ},
@@ -166,10 +166,10 @@ TEST(OuvrirDepot, LeContenuSurvitAuRedemarrage) {
   HorlogeFixe h;
   Contenu avant;
   {
-    auto depot = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+    auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
     ASSERT_TRUE(depot);
     const std::vector<DescripteurSegment> d = {{.ordre = 0, .debut = 0, .fin = 3}};
-    json::ValeurJson meta = json::analyser_json(R"({"source":[1,-2,3.50e1,"x"]})").value();
+    ValeurJson meta = analyser_json(R"({"source":[1,-2,3.50e1,"x"]})").value();
     ASSERT_TRUE(depot->ingerer_document(std::nullopt, meta, {"été", "e0", FormatSource::Pdf, d}));
     ASSERT_TRUE(depot->reclasser_segment("D001-S0000", Sensibilite::Haute, OrigineSensibilite::Validation));
     const std::vector<Remplacement> carte = {{.code = "tel", .origine = origine::Motif{}}};
@@ -178,7 +178,7 @@ TEST(OuvrirDepot, LeContenuSurvitAuRedemarrage) {
     ASSERT_TRUE(depot->marquer_envoye({"u1", "D001", "f1", "aipd", "charte"}));
     avant = depot->contenu();
   }
-  auto rouvert = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+  auto rouvert = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(rouvert);
   EXPECT_EQ(rouvert->contenu(), avant);
   EXPECT_EQ(rouvert->lire_segments("D001").at(0).origine_sensibilite, OrigineSensibilite::Validation);
@@ -191,7 +191,7 @@ TEST(OuvrirDepot, UnTemporaireSeulEstRepris) {
                  R"({"documents":[],"textes":{"D001":"repris"},"segments":{},"pseudonymisations":[],)"
                  R"("cartes":{},"envois":[]})");
   HorlogeFixe h;
-  auto depot = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+  auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
   EXPECT_EQ(depot->lire_texte("D001").value(), "repris");
   EXPECT_EQ(depot->chemin(), dossier / "etat.json");
@@ -279,7 +279,7 @@ TEST(OuvrirDepot, LectureTolerante) {
                  R"("segments":{},"textes":{"D001":"ancien","D001":"nouveau"},"documents":[]}  )"
                  "\n\t\r\n");
   HorlogeFixe h;
-  auto depot = ouvrir(dossier, plateforme::fichiers_du_systeme(), h);
+  auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
   EXPECT_EQ(depot->lire_texte("D001").value(), "nouveau");
   ASSERT_TRUE(depot->consigner_envoi(EntreeEnvoi{.id = "u1"}));

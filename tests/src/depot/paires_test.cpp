@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "correspondance/attribution.hpp"
-#include "ingestion/empreinte.hpp"
+#include "modele/empreinte.hpp"
 #include "outils.hpp"
 #include "outils/entrees.hpp"
 #include "regex_fr/motifs.hpp"
@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 TEST(PaireRetourJson, TableauDeTroisChainesEtRienDAutre) {
   const std::vector<PaireRetour> paires = {{"Inès \"Roy\"", "Léa Dupont", "P1"},
                                            {"[SITE_1]", "exemple.fr", "site"}};
-  const std::string ecrit = json::ecrire_json(paires);
+  const std::string ecrit = ecrire_json(paires);
   EXPECT_EQ(ecrit, R"([["Inès \"Roy\"","Léa Dupont","P1"],["[SITE_1]","exemple.fr","site"]])");
-  EXPECT_EQ(json::lire_json<std::vector<PaireRetour>>(ecrit), paires);
+  EXPECT_EQ(lire_json<std::vector<PaireRetour>>(ecrit), paires);
 
   struct Cas {
     std::string_view texte, message;
@@ -38,10 +38,10 @@ TEST(PaireRetourJson, TableauDeTroisChainesEtRienDAutre) {
       {R"("a")", "invalid type: string \"a\", expected a tuple of size 3"},
   };
   for (const auto& [texte, message] : cas) {
-    auto lu = json::lire_json<PaireRetour>(texte);
+    auto lu = lire_json<PaireRetour>(texte);
     EXPECT_EQ(lu ? std::string("(lu)") : lu.error().message, message) << texte;
   }
-  auto dans_une_liste = json::lire_json<std::vector<PaireRetour>>(R"([["a","b","c"],["a","b"]])");
+  auto dans_une_liste = lire_json<std::vector<PaireRetour>>(R"([["a","b","c"],["a","b"]])");
   ASSERT_FALSE(dans_une_liste);
   EXPECT_EQ(dans_une_liste.error().message, "invalid length 2, expected a tuple of size 3 at [1]");
 }
@@ -80,8 +80,7 @@ DocumentSubstitue substituer_document(const std::string& texte, const TableCorre
   DecisionsHotes decisions;
   decisions.remplaces = {"ravenel.fr"};
   const IndexScan index = construire_index_scan(table);
-  auto r = substituer(texte, {{0, unicode::nombre_de_caracteres(texte)}}, table, {}, index, {}, nullptr,
-                      &decisions);
+  auto r = substituer(texte, {{0, nombre_de_caracteres(texte)}}, table, {}, index, {}, nullptr, &decisions);
   EXPECT_TRUE(r) << r.error().message();
   return {texte, r ? r->remplacements : std::vector<Remplacement>{}};
 }

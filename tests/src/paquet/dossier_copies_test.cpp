@@ -68,7 +68,7 @@ struct Paquet {
   }
 };
 
-std::string trouve(const fs::path& chemin, plateforme::Fichiers& f = plateforme::fichiers_du_systeme()) {
+std::string trouve(const fs::path& chemin, Fichiers& f = fichiers_du_systeme()) {
   auto table = trouver_table_du_paquet(chemin, f);
   return table ? table->string() : table.error();
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "correspondance/chiffrement.hpp"
+#include "chiffrement/fichiers_chiffres.hpp"
 #include "outils.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
@@ -27,9 +27,7 @@ TableCorrespondance table_exemple(std::string nom = "Léa Dupont") {
   return t;
 }
 
-std::string lire(const fs::path& chemin) {
-  return plateforme::fichiers_du_systeme().lire(chemin).value_or("(absent)");
-}
+std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value_or("(absent)"); }
 
 template <class T>
 std::string erreur(const tl::expected<T, std::string>& r) {
@@ -169,9 +167,9 @@ TEST(ListesChiffrees, AbsenteVideRelueALIdentiqueMauvaiseCleEnErreur) {
   EXPECT_EQ(lire_correspondance_copies(d.table, " clé"), copies);
   EXPECT_EQ(lire_paires_de_retour(d.table, "clé "), paires);
   // Compact JSON inside the envelope.
-  EXPECT_EQ(correspondance::ouvrir_secret_a_phrase(d.copies / "fichiers.chiffree", "clé").value(),
+  EXPECT_EQ(ouvrir_secret_a_phrase(d.copies / "fichiers.chiffree", "clé").value(),
             R"([{"indice":1,"source":"contrat.docx"},{"indice":2,"source":"é\"té.pdf"}])");
-  EXPECT_EQ(correspondance::ouvrir_secret_a_phrase(d.copies / "paires.chiffree", "clé").value(),
+  EXPECT_EQ(ouvrir_secret_a_phrase(d.copies / "paires.chiffree", "clé").value(),
             R"([["Inès Roy","Léa Dupont","P1"],["06 11 22 33 44","06 98 76 54 32","tel"]])");
 
   EXPECT_EQ(erreur(lire_correspondance_copies(d.table, "autre")), refus_cle);
@@ -199,7 +197,7 @@ TEST(ListesChiffrees, UnClairQuiNEstPasUneListeEstIllisible) {
   for (const auto& [fichier, clair] : cas) {
     fs::remove_all(d.copies);
     fs::create_directories(d.copies);
-    ASSERT_TRUE(correspondance::ecrire_secret_a_phrase(d.copies / fichier, clair, "clé"));
+    ASSERT_TRUE(ecrire_secret_a_phrase(d.copies / fichier, clair, "clé"));
     const bool des_copies = fichier == "fichiers.chiffree";
     EXPECT_EQ(des_copies ? erreur(lire_correspondance_copies(d.table, "clé"))
                          : erreur(lire_paires_de_retour(d.table, "clé")),

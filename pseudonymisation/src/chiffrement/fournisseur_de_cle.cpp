@@ -1,0 +1,26 @@
+#include "chiffrement/fournisseur_de_cle.hpp"
+
+#include <atomic>
+
+namespace pseudonymisation {
+
+namespace {
+
+// Deliberately never freed: the provider must answer until the very end of the process.
+std::atomic<const FournisseurDeCle*> emplacement{nullptr};
+
+}  // namespace
+
+Resultat<void> installer_fournisseur_de_cle(std::unique_ptr<FournisseurDeCle> fournisseur) {
+  const FournisseurDeCle* attendu = nullptr;
+  if (emplacement.compare_exchange_strong(attendu, fournisseur.get(), std::memory_order_acq_rel)) {
+    (void)fournisseur.release();
+    return {};
+  }
+  return echec(VarianteErreur::Trousseau,
+               "fournisseur de clé DÉJÀ installé : il ne se remplace pas en cours de processus");
+}
+
+const FournisseurDeCle* fournisseur_installe() { return emplacement.load(std::memory_order_acquire); }
+
+}  // namespace pseudonymisation
