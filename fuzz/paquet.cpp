@@ -18,13 +18,12 @@ namespace {
 
 template <class T>
 void aller_retour(std::string_view texte, pseudonymisation::Forme forme) {
-  using pseudonymisation::ecrire_json;
-  using pseudonymisation::lire_json;
-  auto lu = lire_json<T>(texte);
+  namespace ps = pseudonymisation;
+  auto lu = ps::lire_json<T>(texte);
   if (!lu) return;
-  const std::string ecrit = ecrire_json(*lu, forme);
-  auto relu = lire_json<T>(ecrit);
-  if (!relu || *relu != *lu || ecrire_json(*relu, forme) != ecrit) std::abort();
+  const std::string ecrit = ps::ecrire_json(*lu, forme);
+  auto relu = ps::lire_json<T>(ecrit);
+  if (!relu || *relu != *lu || ps::ecrire_json(*relu, forme) != ecrit) std::abort();
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ void aller_retour(std::string_view texte, pseudonymisation::Forme forme) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   namespace ps = pseudonymisation;
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
-  aller_retour<std::vector<ps::depot::PaireRetour>>(texte, ps::json::Forme::Compacte);
-  aller_retour<ps::depot::LienSession>(texte, ps::json::Forme::Indentee);
+  aller_retour<std::vector<ps::depot::PaireRetour>>(texte, ps::Forme::Compacte);
+  aller_retour<ps::depot::LienSession>(texte, ps::Forme::Indentee);
   return 0;
 }
