@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
+#include "modele/table.hpp"
+#include "regex_fr/motifs.hpp"
+#include "unicode/utf8.hpp"
 
 namespace corpus_francais {
 
@@ -53,6 +56,28 @@ inline std::vector<EntreeGazetteer> table_de_mille() {
     entrees.push_back({"O" + std::to_string(i + 1), {forme}, {}, Categorie::Organisation});
   }
   return entrees;
+}
+
+// The thousand entries as a correspondence table. Mode codes: the mentions
+// the table does not resolve take INCONNU labels. In mode realistes the pool
+// runs out of fictitious identities on this text (each one given forbids the
+// sound of its family name to the next), and the draw cannot find a thousand
+// names sounding like none of these real ones either: the fake names are
+// typed, as persons and organisations, so that the matching of names is
+// measured.
+inline TableCorrespondance table_de_correspondance() {
+  TableCorrespondance table;
+  table.graine = 0x5EED;
+  table.mode = ModeTable::Codes;
+  for (const EntreeGazetteer& e : table_de_mille()) {
+    const std::string n = std::to_string(table.entrees.size() + 1);
+    const Pseudonyme faux = e.categorie == Categorie::Personne
+                                ? Pseudonyme(PseudoPersonne{"Prénom" + n, "Nom" + n})
+                                : Pseudonyme(PseudoOrganisation{"Racine" + n, "SA"});
+    table.entrees.push_back(
+        {.code = e.code, .categorie = e.categorie, .formes_reelles = e.formes_reelles, .pseudonyme = faux});
+  }
+  return table;
 }
 
 constexpr std::array<std::string_view, 120> vocabulaire = {
@@ -118,6 +143,22 @@ inline std::string texte_francais(std::size_t taille) {
     }
   }
   return texte;
+}
+
+// One segment per line, as the reading cuts paragraphs.
+inline std::vector<Bornes> lignes(std::string_view texte) {
+  std::vector<Bornes> segments;
+  std::uint64_t debut = 0;
+  std::uint64_t position = 0;
+  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
+    if (c == U'\n') {
+      segments.emplace_back(debut, position);
+      debut = position + 1;
+    }
+    ++position;
+  });
+  segments.emplace_back(debut, position);
+  return segments;
 }
 
 }  // namespace corpus_francais

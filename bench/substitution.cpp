@@ -34,34 +34,10 @@ struct Jeu {
 const Jeu& jeu() {
   static const Jeu j = [] {
     Jeu jeu;
-    jeu.table.graine = 0x5EED;
-    // Mode codes: the mentions the table does not resolve take INCONNU
-    // labels. In mode realistes the pool runs out of fictitious identities on
-    // this text (each one given forbids the sound of its family name to the
-    // next), and the draw cannot find a thousand names sounding like none of
-    // these real ones either: the fake names are typed, as persons and
-    // organisations, so that the matching of names is measured.
-    jeu.table.mode = ModeTable::Codes;
-    for (const EntreeGazetteer& e : corpus_francais::table_de_mille()) {
-      const std::string n = std::to_string(jeu.table.entrees.size() + 1);
-      const Pseudonyme faux = e.categorie == Categorie::Personne
-                                  ? Pseudonyme(PseudoPersonne{"Prénom" + n, "Nom" + n})
-                                  : Pseudonyme(PseudoOrganisation{"Racine" + n, "SA"});
-      jeu.table.entrees.push_back(
-          {.code = e.code, .categorie = e.categorie, .formes_reelles = e.formes_reelles, .pseudonyme = faux});
-    }
+    jeu.table = corpus_francais::table_de_correspondance();
     jeu.index = construire_index_scan(jeu.table);
     jeu.texte = corpus_francais::texte_francais(1 << 20);
-    std::uint64_t debut = 0;
-    std::uint64_t position = 0;
-    pour_chaque_caractere(jeu.texte, [&](char32_t c, std::size_t, std::size_t) {
-      if (c == U'\n') {
-        jeu.segments.emplace_back(debut, position);
-        debut = position + 1;
-      }
-      ++position;
-    });
-    jeu.segments.emplace_back(debut, position);
+    jeu.segments = corpus_francais::lignes(jeu.texte);
     return jeu;
   }();
   return j;

@@ -9,7 +9,6 @@
 
 #include "conformite/rapport_console.hpp"
 #include "modele/codes_reserves.hpp"
-
 #include "outils/juge_scripte.hpp"
 
 namespace pseudonymisation {
