@@ -28,6 +28,19 @@ EntreeCorrespondance organisation(std::string code, std::string forme, PseudoOrg
   return e;
 }
 
+TableCorrespondance table_du_dossier();
+
+// A text and what it must be restored to.
+struct Cas {
+  const char* texte;
+  const char* attendu;
+};
+
+void verifier_les_cas(std::initializer_list<Cas> cas, const std::vector<PaireRetour>& paires) {
+  for (const auto& [texte, attendu] : cas)
+    EXPECT_EQ(restitue(depseudonymiser(texte, table_du_dossier(), paires)), attendu) << texte;
+}
+
 TableCorrespondance table_du_dossier() {
   TableCorrespondance t;
   t.dossier = "dossier-A";
@@ -88,24 +101,21 @@ TEST(Depseudonymiser, LesPairesDAbordTellesQuEcrites) {
       {"Vauclair", "Vauclair", "O1"},  // its own real form: nothing to do
       {"", "Société Ravenel", "O1"},
   };
-  struct Cas {
-    const char* texte;
-    const char* attendu;
-  } const cas[] = {
-      // The longer substitute wins where both apply.
-      {"Paul Morel, puis Paul.", "Jean DUPONT, puis Jean."},
-      {"inès roy et Inès Roy", "Marie LEFÈVRE et Marie LEFÈVRE"},
-      // A letter or a digit on either side: not this substitute (the table's
-      // surfaces are held to the same rule).
-      {"Paul Morelle, 2Paul", "Jean Morelle, 2Paul"},
-      // Brackets are not alphanumeric: a label is restored in any punctuation.
-      {"(tél.[TELEPHONE_1]), [TELEPHONE_12], x[TELEPHONE_1]",
-       "(tél.06 12 34 56 78), [TELEPHONE_12], x[TELEPHONE_1]"},
-      // Not recorded by the pairs: the table's surfaces take over.
-      {"Vauclair Conseil", "Société Ravenel"},
-  };
-  for (const auto& [texte, attendu] : cas)
-    EXPECT_EQ(restitue(depseudonymiser(texte, table_du_dossier(), paires)), attendu);
+  verifier_les_cas(
+      {
+          // The longer substitute wins where both apply.
+          {"Paul Morel, puis Paul.", "Jean DUPONT, puis Jean."},
+          {"inès roy et Inès Roy", "Marie LEFÈVRE et Marie LEFÈVRE"},
+          // A letter or a digit on either side: not this substitute (the table's
+          // surfaces are held to the same rule).
+          {"Paul Morelle, 2Paul", "Jean Morelle, 2Paul"},
+          // Brackets are not alphanumeric: a label is restored in any punctuation.
+          {"(tél.[TELEPHONE_1]), [TELEPHONE_12], x[TELEPHONE_1]",
+           "(tél.06 12 34 56 78), [TELEPHONE_12], x[TELEPHONE_1]"},
+          // Not recorded by the pairs: the table's surfaces take over.
+          {"Vauclair Conseil", "Société Ravenel"},
+      },
+      paires);
 
   const TexteRestitue r =
       depseudonymiser("Paul Morel, Paul, [TELEPHONE_1] et Vauclair", table_du_dossier(), paires);
@@ -115,22 +125,20 @@ TEST(Depseudonymiser, LesPairesDAbordTellesQuEcrites) {
 }
 
 TEST(Depseudonymiser, LesSurfacesDeLaTableDansToutesLeursGraphies) {
-  struct Cas {
-    const char* texte;
-    const char* attendu;
-  } const cas[] = {
-      {"PAUL MOREL, paul morel, PaUl MoReL", "Jean Dupont, Jean Dupont, Jean Dupont"},
-      // Words apart by any white space; the break goes with the surface.
-      {"Paul\n  Morel\tsigne.", "Jean Dupont\tsigne."},
-      {"Morel Paul", "Jean Dupont Jean Dupont"},
-      {"l'équipe de Vauclair, chez Vauclair Conseil", "l'équipe de Société Ravenel, chez Société Ravenel"},
-      // Nothing of an address is touched, nor of a token holding «@».
-      {"paul.morel@exemple.fr, <Morel@x.fr>, @Morel, Morel@",
-       "paul.morel@exemple.fr, <Morel@x.fr>, @Morel, Morel@"},
-      {"Morel.", "Jean Dupont."},
-  };
-  for (const auto& [texte, attendu] : cas)
-    EXPECT_EQ(restitue(depseudonymiser(texte, table_du_dossier(), {})), attendu);
+  verifier_les_cas(
+      {
+          {"PAUL MOREL, paul morel, PaUl MoReL", "Jean Dupont, Jean Dupont, Jean Dupont"},
+          // Words apart by any white space; the break goes with the surface.
+          {"Paul\n  Morel\tsigne.", "Jean Dupont\tsigne."},
+          {"Morel Paul", "Jean Dupont Jean Dupont"},
+          {"l'équipe de Vauclair, chez Vauclair Conseil",
+           "l'équipe de Société Ravenel, chez Société Ravenel"},
+          // Nothing of an address is touched, nor of a token holding «@».
+          {"paul.morel@exemple.fr, <Morel@x.fr>, @Morel, Morel@",
+           "paul.morel@exemple.fr, <Morel@x.fr>, @Morel, Morel@"},
+          {"Morel.", "Jean Dupont."},
+      },
+      {});
 }
 
 TEST(Depseudonymiser, CeQuiSeraitDevineResteEtSeCompte) {
