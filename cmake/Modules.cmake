@@ -1,18 +1,5 @@
-# Helpers that turn one folder into one module target, and one test folder into
+# Helpers that embed a data file into a target, and turn one test folder into
 # one test executable. Sources are globbed so that adding a file needs no edit here.
-
-# pseudo_module(<cible> <dossier> [DEPENDS <cibles>...] [LIBS <bibliothèques>...])
-# Builds a static library from every .cpp below <dossier>; its headers are found
-# from the parent of <dossier> ("module/fichier.hpp").
-function(pseudo_module cible dossier)
-  cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dossier}/*.cpp)
-  add_library(${cible} STATIC ${sources})
-  get_filename_component(racine ${dossier} DIRECTORY)
-  target_include_directories(${cible} PUBLIC ${racine})
-  target_link_libraries(${cible} PUBLIC ${M_DEPENDS} ${M_LIBS})
-  pseudo_avertissements(${cible})
-endfunction()
 
 # pseudo_donnees(<cible> <fichier> <symbole>)
 # Embeds a data file (a word list) into <cible> as `extern const std::string_view <symbole>`.

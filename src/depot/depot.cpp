@@ -39,11 +39,11 @@ tl::expected<void, Depot::EchecSauvegarde> Depot::persister_contenu(const Conten
   return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause), true});
 }
 
-tl::expected<void, std::string> Depot::vider_depot() {
+Resultat<void> Depot::vider_depot() {
   const std::lock_guard verrou(mutex_);
   contenu_ = Contenu{};
   if (auto ecrit = persister_contenu(contenu_); !ecrit)
-    return tl::unexpected(std::move(ecrit.error().message));
+    return echec(VarianteErreur::DonneeInvalide, std::move(ecrit.error().message));
   return {};
 }
 

@@ -59,7 +59,7 @@ class Depot final : public Stockage {
 
   // Empties memory at once, then saves the empty content: a failed save
   // leaves the store empty in memory and the previous file in place.
-  tl::expected<void, std::string> vider_depot();
+  Resultat<void> vider_depot();
   // The first stored document whose source fingerprint is exactly `empreinte`.
   std::optional<std::string> document_par_empreinte(std::string_view empreinte) const;
   // Copies of (text, replacement map) for every map whose document has its

@@ -16,7 +16,9 @@ class FichiersDefaillants : public ps::Fichiers {
  public:
   std::optional<std::string> echec_ecriture;
   std::optional<std::string> echec_renommage;
+  std::optional<std::string> echec_presence;
   std::optional<std::string> echec_dossiers;
+  std::optional<std::string> echec_synchronisation;
   std::optional<std::string> echec_suppression;
   std::optional<std::string> echec_repertoire_courant;
   std::size_t appels = 0;
@@ -31,31 +33,33 @@ class FichiersDefaillants : public ps::Fichiers {
   }
   ps::ResultatSysteme<bool> presence(const std::filesystem::path& c) override {
     ++appels;
+    if (echec_presence) return echec(*echec_presence);
     return reel().presence(c);
   }
   ps::ResultatSysteme<void> creer_dossiers(const std::filesystem::path& d) override {
     ++appels;
-    if (echec_dossiers) return tl::unexpected(ps::ErreurSysteme{*echec_dossiers});
+    if (echec_dossiers) return echec(*echec_dossiers);
     return reel().creer_dossiers(d);
   }
   ps::ResultatSysteme<void> ecrire_durable(const std::filesystem::path& c, std::string_view o) override {
     ++appels;
-    if (echec_ecriture) return tl::unexpected(ps::ErreurSysteme{*echec_ecriture});
+    if (echec_ecriture) return echec(*echec_ecriture);
     return reel().ecrire_durable(c, o);
   }
   ps::ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                      const std::filesystem::path& vers) override {
     ++appels;
-    if (echec_renommage) return tl::unexpected(ps::ErreurSysteme{*echec_renommage});
+    if (echec_renommage) return echec(*echec_renommage);
     return reel().renommer(de, vers);
   }
   ps::ResultatSysteme<void> supprimer(const std::filesystem::path& c) override {
     ++appels;
-    if (echec_suppression) return tl::unexpected(ps::ErreurSysteme{*echec_suppression});
+    if (echec_suppression) return echec(*echec_suppression);
     return reel().supprimer(c);
   }
   ps::ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& d) override {
     ++appels;
+    if (echec_synchronisation) return echec(*echec_synchronisation);
     return reel().synchroniser_dossier(d);
   }
   ps::ResultatSysteme<ps::NatureChemin> nature(const std::filesystem::path& c) override {
@@ -68,12 +72,15 @@ class FichiersDefaillants : public ps::Fichiers {
   }
   ps::ResultatSysteme<std::filesystem::path> repertoire_courant() override {
     ++appels;
-    if (echec_repertoire_courant) return tl::unexpected(ps::ErreurSysteme{*echec_repertoire_courant});
+    if (echec_repertoire_courant) return echec(*echec_repertoire_courant);
     return reel().repertoire_courant();
   }
 
  private:
   static ps::Fichiers& reel() { return ps::fichiers_du_systeme(); }
+  static tl::unexpected<ps::ErreurSysteme> echec(const std::string& cause) {
+    return tl::unexpected(ps::ErreurSysteme{cause});
+  }
 };
 
 }  // namespace outils_test

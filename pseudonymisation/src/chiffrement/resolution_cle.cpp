@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "chiffrement/cles_forcees.hpp"
 #include "chiffrement/fournisseur_de_cle.hpp"
+#include "plateforme/environnement.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -13,9 +15,9 @@ namespace pseudonymisation {
 
 Resultat<void> verifier_cle_dev() {
   constexpr std::string_view variable = "KQ_CLE_DEV";
-  const char* valeur = std::getenv(variable.data());
-  if (valeur == nullptr) return {};
-  const std::string_view texte(valeur);
+  const std::optional<std::string> valeur = variable_d_environnement(variable);
+  if (!valeur) return {};
+  const std::string_view texte(*valeur);
   if (!est_utf8_valide(texte) || rogner(texte).empty()) return {};
   return echec(
       VarianteErreur::Trousseau,
@@ -40,7 +42,7 @@ Resultat<Cle> resoudre_cle(std::string_view dossier, RapportAvancement& rapport)
         VarianteErreur::Trousseau,
         fmt::format("aucune clé disponible pour le dossier « {} » : le trousseau du système n'est pas "
                     "compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
-                    "(`installer_fournisseur_de_cle`)",
+                    "(`correspondance::installer_fournisseur_de_cle`)",
                     dossier));
   }
   if (forcee) {

@@ -4,15 +4,7 @@
 #include "gazetteer/phonetique.hpp"
 #include "unicode/lignes.hpp"
 
-extern const std::string_view donnees_correspondance_prenoms_feminins;
-extern const std::string_view donnees_correspondance_prenoms_masculins;
-extern const std::string_view donnees_correspondance_noms_de_famille;
-extern const std::string_view donnees_correspondance_noms_d_organisation;
-extern const std::string_view donnees_correspondance_syllabes_de_nom;
-extern const std::string_view donnees_correspondance_finales_de_nom;
-extern const std::string_view donnees_correspondance_syllabes_d_organisation;
-extern const std::string_view donnees_correspondance_finales_d_organisation;
-extern const std::string_view donnees_correspondance_mots_d_organisation;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 
@@ -20,7 +12,7 @@ namespace {
 
 Lexique lexique(std::string_view donnees) {
   Lexique entrees;
-  for (const std::string_view mot : lignes_non_vides(donnees)) {
+  for (const std::string_view mot : mots_de_liste(donnees)) {
     EntreeLexique entree;
     entree.forme = std::string(mot);
     entree.forme_normalisee = normaliser_forme(mot);
@@ -55,10 +47,10 @@ const LexiquesDeTirage& lexiques_de_tirage() {
 
 const ListesDeTirage& listes_de_tirage() {
   static const ListesDeTirage listes{lexique(donnees_correspondance_syllabes_de_nom),
-                                     lignes_non_vides(donnees_correspondance_finales_de_nom),
+                                     mots_de_liste(donnees_correspondance_finales_de_nom),
                                      lexique(donnees_correspondance_syllabes_d_organisation),
-                                     lignes_non_vides(donnees_correspondance_finales_d_organisation),
-                                     lignes_non_vides(donnees_correspondance_mots_d_organisation)};
+                                     mots_de_liste(donnees_correspondance_finales_d_organisation),
+                                     mots_de_liste(donnees_correspondance_mots_d_organisation)};
   return listes;
 }
 

@@ -86,7 +86,8 @@ void rendre_sures_les_formes_toutes_douteuses(TableCorrespondance& table) {
 Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
                                               const std::vector<LigneSaisie>& lignes, ModeTable mode,
                                               const std::filesystem::path& chemin, RapportAvancement& rapport,
-                                              std::optional<std::uint64_t> graine_imposee) {
+                                              std::optional<std::uint64_t> graine_imposee,
+                                              Fichiers& fichiers) {
   TableCorrespondance table;
   table.version = 1;
   table.dossier = std::string(dossier);
@@ -110,7 +111,7 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
     return tl::unexpected(refuser_tirage(d, false));
   }
 
-  if (fichiers_du_systeme().existe(chemin)) {
+  if (fichiers.existe(chemin)) {
     return echec(
         VarianteErreur::Chiffrement,
         fmt::format("une table existe déjà en « {} » : la refabriquer remapperait les identités et rendrait "
@@ -120,7 +121,7 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
   }
   auto cle = resoudre_cle(dossier, rapport);
   if (!cle) return tl::unexpected(cle.error());
-  if (auto ecrit = ecrire_table_chiffree(chemin, table, *cle); !ecrit) {
+  if (auto ecrit = ecrire_table_chiffree(chemin, table, *cle, fichiers); !ecrit) {
     return tl::unexpected(ecrit.error());
   }
 

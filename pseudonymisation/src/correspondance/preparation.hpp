@@ -13,6 +13,7 @@
 #include "correspondance/facade.hpp"
 #include "erreur/erreur.hpp"
 #include "modele/rapport.hpp"
+#include "plateforme/fichiers.hpp"
 #include "saisie/saisie.hpp"
 
 namespace pseudonymisation {
@@ -23,7 +24,8 @@ namespace pseudonymisation {
 Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
                                               const std::vector<LigneSaisie>& lignes, ModeTable mode,
                                               const std::filesystem::path& chemin, RapportAvancement& rapport,
-                                              std::optional<std::uint64_t> graine_imposee = std::nullopt);
+                                              std::optional<std::uint64_t> graine_imposee = std::nullopt,
+                                              Fichiers& fichiers = fichiers_du_systeme());
 
 // Signed shift of dates in days, between 30 and 165 in size, fixed by the seed.
 std::int64_t decalage_de_dates(std::uint64_t graine);

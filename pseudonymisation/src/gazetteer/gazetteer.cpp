@@ -9,9 +9,7 @@
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_gazetteer_mots_courants;
-
-extern const std::string_view donnees_gazetteer_mots_grammaticaux;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 
@@ -174,12 +172,12 @@ std::vector<std::string> mots_hors_liste(const std::vector<std::string_view>& li
 }
 
 const std::vector<std::string_view>& MOTS_COURANTS() {
-  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_courants);
+  static const std::vector<std::string_view> mots = mots_de_liste(donnees_gazetteer_mots_courants);
   return mots;
 }
 
 const std::vector<std::string_view>& MOTS_GRAMMATICAUX() {
-  static const std::vector<std::string_view> mots = lignes_non_vides(donnees_gazetteer_mots_grammaticaux);
+  static const std::vector<std::string_view> mots = mots_de_liste(donnees_gazetteer_mots_grammaticaux);
   return mots;
 }
 

@@ -9,6 +9,7 @@
 #include "gazetteer/filtre_mots.hpp"
 #include "gazetteer/forme.hpp"
 #include "gazetteer/mots.hpp"
+#include "gazetteer/recherche.hpp"
 #include "gazetteer/recherche_groupes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
@@ -72,20 +73,8 @@ std::vector<Candidat> groupes_candidats(const Gazetteer& g, std::string_view tex
 // A piece of a hyphenated word: exact or normalised spelling, then single word;
 // never the loose ways, which a piece is too short for.
 std::optional<Appariement> chercher_morceau(const Gazetteer& g, std::string_view morceau) {
-  const std::string_view t = rogner(morceau);
-  if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
-    Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
-    verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
-    return a;
-  }
-  const std::string n = normaliser_forme(morceau);
-  if (!n.empty()) {
-    if (const auto trouve = g.par_forme_normalisee.find(n); trouve != g.par_forme_normalisee.end()) {
-      Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
-      verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
-      return a;
-    }
-  }
+  if (auto a = chercher_forme_exacte(g, morceau)) return a;
+  if (auto a = chercher_forme_normalisee(g, normaliser_forme(morceau))) return a;
   return chercher_mot_seul(g, morceau);
 }
 

@@ -88,10 +88,11 @@ double jaro_winkler_de(std::span<const C> a, std::span<const C> b) {
   const double jaro = ((dm - 0.5 * static_cast<double>(t)) / dm +
                        (dm / static_cast<double>(lb) + dm / static_cast<double>(la))) /
                       3.0;
-  if (jaro <= 0.7) return jaro;
+  if (jaro <= seuil_jaro_winkler) return jaro;
   std::size_t prefixe = 0;
-  while (prefixe < 4 && prefixe < la && prefixe < lb && a[prefixe] == b[prefixe]) ++prefixe;
-  const double facteur = static_cast<double>(prefixe) * 0.1;
+  while (prefixe < prefixe_max_jaro_winkler && prefixe < la && prefixe < lb && a[prefixe] == b[prefixe])
+    ++prefixe;
+  const double facteur = static_cast<double>(prefixe) * echelle_jaro_winkler;
   return jaro + (1.0 - jaro) * facteur;
 }
 

@@ -4,26 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "unicode/lignes.hpp"
 #include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_ingestion_colonnes_identite;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 
 namespace {
 
 std::vector<std::string_view> lire_liste(std::string_view donnees) {
-  std::vector<std::string_view> mots;
-  std::size_t debut = 0;
-  while (debut < donnees.size()) {
-    std::size_t fin = donnees.find('\n', debut);
-    if (fin == std::string_view::npos) fin = donnees.size();
-    const std::string_view mot = rogner(donnees.substr(debut, fin - debut));
-    if (!mot.empty()) mots.push_back(mot);
-    debut = fin + 1;
-  }
+  std::vector<std::string_view> mots = mots_de_liste(donnees);
   std::sort(mots.begin(), mots.end());
   return mots;
 }

@@ -7,14 +7,11 @@
 #include <unordered_map>
 
 #include "unicode/ascii.hpp"
+#include "unicode/lignes.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
-extern const std::string_view donnees_ingestion_langue_francais;
-extern const std::string_view donnees_ingestion_langue_anglais;
-extern const std::string_view donnees_ingestion_langue_allemand;
-extern const std::string_view donnees_ingestion_langue_espagnol;
-extern const std::string_view donnees_ingestion_langue_italien;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 
@@ -35,12 +32,8 @@ Lexique construire_lexique() {
       donnees_ingestion_langue_espagnol, donnees_ingestion_langue_italien};
   Lexique lexique;
   for (std::size_t langue = 0; langue < nombre_langues; ++langue) {
-    std::string_view reste = listes[langue];
-    while (!reste.empty()) {
-      const std::size_t fin = std::min(reste.find('\n'), reste.size());
-      const std::string_view mot = rogner(reste.substr(0, fin));
-      if (!mot.empty()) lexique[mot] |= static_cast<std::uint8_t>(1u << langue);
-      reste.remove_prefix(std::min(fin + 1, reste.size()));
+    for (const std::string_view mot : mots_de_liste(listes[langue])) {
+      lexique[mot] |= static_cast<std::uint8_t>(1u << langue);
     }
   }
   return lexique;

@@ -41,7 +41,7 @@ std::string extension_du_fichier(const std::filesystem::path& chemin) {
   return en_minuscules(extension);
 }
 
-Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets) {
+Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
   if (octets.size() > taille_source_max) return trop_volumineuse(octets.size());
   const LecteurDeFormat* lecteur = lecteur_du_format(format);
   if (lecteur == nullptr) {
@@ -76,10 +76,6 @@ Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view o
   return document;
 }
 
-Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
-  return ingerer_octets(format, octets);
-}
-
 Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
   const std::string extension = extension_du_fichier(chemin);
   const FormatSource format = format_depuis_extension(extension);
@@ -95,7 +91,7 @@ Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
     return echec(VarianteErreur::LectureSource,
                  fmt::format("{} : {}", chemin.string(), octets.error().cause));
   }
-  return ingerer_octets(format, *octets);
+  return extraire_texte(*octets, format);
 }
 
 }  // namespace pseudonymisation

@@ -24,10 +24,8 @@ std::string extension_du_fichier(const std::filesystem::path& chemin);
 // refused (FormatNonSupporte) before the file is touched, even when it does not exist.
 Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin);
 
-// For bytes already in memory (a document this system wrote, read back).
+// For bytes already in memory (a document this system wrote, read back); also
+// the worker behind lire_source. `format` is one of the ten readable formats.
 Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format);
-
-// The worker behind both entries; `format` is one of the ten readable formats.
-Resultat<DocumentExtrait> ingerer_octets(FormatSource format, std::string_view octets);
 
 }  // namespace pseudonymisation

@@ -31,11 +31,6 @@ tl::expected<T, ErreurJson> lire_json(std::string_view texte) {
 }
 
 template <class T>
-void ecrire_valeur(const T& valeur, EcrivainJson& e) {
-  TraitJson<T>::ecrire(valeur, e);
-}
-
-template <class T>
 std::string ecrire_json(const T& valeur, Forme forme = Forme::Compacte) {
   EcrivainJson e(forme);
   TraitJson<T>::ecrire(valeur, e);

@@ -6,8 +6,10 @@ namespace pseudonymisation {
 
 std::string table_en_json(const TableCorrespondance& table) { return ecrire_json(table); }
 
-tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte) {
-  return lire_json<TableCorrespondance>(texte);
+Resultat<TableCorrespondance> table_depuis_json(std::string_view texte) {
+  auto table = lire_json<TableCorrespondance>(texte);
+  if (!table) return echec(VarianteErreur::DonneeInvalide, std::move(table.error().message));
+  return std::move(*table);
 }
 
 void oublier_validation(TableCorrespondance& table) {

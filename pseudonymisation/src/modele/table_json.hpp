@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "erreur/erreur.hpp"
 #include "json/json.hpp"
 #include "modele/table.hpp"
 
 namespace pseudonymisation {
 
 std::string table_en_json(const TableCorrespondance& table);
-tl::expected<TableCorrespondance, ErreurJson> table_depuis_json(std::string_view texte);
+// A text the JSON reader refuses is a DonneeInvalide carrying the reader's message.
+Resultat<TableCorrespondance> table_depuis_json(std::string_view texte);
 
 void oublier_validation(TableCorrespondance& table);
 

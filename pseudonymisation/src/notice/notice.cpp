@@ -4,7 +4,7 @@
 
 #include "unicode/lignes.hpp"
 
-extern const std::string_view donnees_notice_notice_dictionnaire_fr;
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-extern const std::string_view donnees_scan_hors_cadre;
 #include "gazetteer/forme.hpp"
 #include "unicode/lignes.hpp"
+
+#include "donnees_embarquees.hpp"
 
 namespace pseudonymisation {
 

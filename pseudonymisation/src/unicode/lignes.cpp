@@ -20,10 +20,13 @@ std::vector<std::string_view> lignes_du_texte(std::string_view texte) {
   return lignes;
 }
 
-std::vector<std::string_view> lignes_non_vides(std::string_view texte) {
-  std::vector<std::string_view> lignes = lignes_du_texte(texte);
-  std::erase_if(lignes, [](std::string_view l) { return l.empty(); });
-  return lignes;
+std::vector<std::string_view> mots_de_liste(std::string_view donnees) {
+  std::vector<std::string_view> mots;
+  for (const std::string_view ligne : lignes_du_texte(donnees)) {
+    const std::string_view mot = rogner(ligne);
+    if (!mot.empty()) mots.push_back(mot);
+  }
+  return mots;
 }
 
 std::vector<std::string> mots_separes_par_blancs(std::string_view texte) {

@@ -13,8 +13,9 @@ namespace pseudonymisation {
 // follows a final line feed. Views into `texte`.
 std::vector<std::string_view> lignes_du_texte(std::string_view texte);
 
-// The same, without the lines that are empty.
-std::vector<std::string_view> lignes_non_vides(std::string_view texte);
+// The words of an embedded word list, in order: one a line, trimmed of white
+// space, blank lines skipped.
+std::vector<std::string_view> mots_de_liste(std::string_view donnees);
 
 // The pieces between Unicode white-space characters, empty pieces skipped, in
 // order: what a reviewer types as a fake name is kept as typed, punctuation included.

@@ -9,12 +9,14 @@
 
 #include "chiffrement/aead.hpp"
 #include "modele/table_json.hpp"
+#include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
 namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::dossier_neuf;
 using outils_test::FichiersDefaillants;
 
 constexpr std::string_view refus_dechiffrement = "déchiffrement refusé (mauvaise clé ou fichier altéré)";
@@ -32,14 +34,6 @@ TableCorrespondance table_exemple(std::string nom = "Claire Martin") {
   t.entrees.push_back(
       {.code = "P1", .formes_reelles = {nom}, .pseudonyme = PseudoPersonne{"Agathe", "Aubriot"}});
   return t;
-}
-
-fs::path dossier_neuf(const std::string& nom) {
-  const fs::path d =
-      fs::temp_directory_path() / ("pseudo-chiffrement-" + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
 }
 
 std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value(); }

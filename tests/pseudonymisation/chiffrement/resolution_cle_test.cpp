@@ -91,7 +91,7 @@ TEST(ResoudreCle, SansFournisseurLaResolutionEstRefuseeApresLaLigneMasquee) {
       r.error().message(),
       "trousseau du système : aucune clé disponible pour le dossier « dossier-local » : le trousseau du "
       "système n'est pas compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
-      "(`installer_fournisseur_de_cle`)");
+      "(`correspondance::installer_fournisseur_de_cle`)");
   ASSERT_EQ(rapport.apercus.size(), 1u);
   EXPECT_EQ(
       rapport.apercus[0].texte,

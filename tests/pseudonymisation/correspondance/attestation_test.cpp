@@ -12,6 +12,8 @@
 #include "correspondance/reprise.hpp"
 #include "correspondance/retirage.hpp"
 #include "modele/table_json.hpp"
+#include "outils/cles.hpp"
+#include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 
@@ -19,6 +21,8 @@ namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::cle_fixe;
+using outils_test::dossier_neuf;
 using outils_test::exiger;
 
 constexpr std::string_view QUAND = "2026-03-02T09:15:00+01:00";
@@ -41,20 +45,6 @@ FacadeCorrespondance facade_de(const fs::path& chemin) {
   f.chemin = chemin;
   f.derogations = {{"D001-S0002", "compte rendu validé par le client"}};
   return f;
-}
-
-fs::path dossier_neuf(const char* nom) {
-  const fs::path d =
-      fs::temp_directory_path() / (std::string("pseudo-attest-") + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-Cle cle_fixe() {
-  std::array<std::uint8_t, taille_cle> octets{};
-  octets.fill(9);
-  return Cle(octets);
 }
 
 TEST(EstampillerValidation, RefusDansLOrdreEtEstampilleRognee) {
@@ -127,13 +117,13 @@ TEST(AttesterRelecture, ChaqueEchecRendLaFacadeSansEstampille) {
 }
 
 void attester_et_enregistrer(const fs::path& dossier) {
-  forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe(9));
   RapportMuet muet;
   const fs::path chemin = dossier / "table.chiffree";
   const auto relire = [&]() {
     auto octets = fichiers_du_systeme().lire(chemin);
     exiger(octets.has_value(), "fichier présent");
-    auto table = dechiffrer_table(*octets, cle_fixe());
+    auto table = dechiffrer_table(*octets, cle_fixe(9));
     exiger(table.has_value(), "fichier lisible");
     return *table;
   };

@@ -11,6 +11,8 @@
 #include "chiffrement/fichiers_chiffres.hpp"
 #include "correspondance/alertes_proches.hpp"
 #include "correspondance/diagnostic_tirage.hpp"
+#include "outils/cles.hpp"
+#include "outils/dossiers.hpp"
 #include "outils/processus_fils.hpp"
 #include "plateforme/fichiers.hpp"
 
@@ -18,6 +20,8 @@ namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::cle_fixe;
+using outils_test::dossier_neuf;
 using outils_test::exiger;
 
 LigneSaisie ligne(std::string code, std::vector<std::string> formes, Categorie c = Categorie::Personne,
@@ -37,20 +41,6 @@ TableCorrespondance table_de(const std::vector<LigneSaisie>& lignes) {
                          .formes_douteuses = l.formes_douteuses});
   }
   return t;
-}
-
-fs::path dossier_neuf(const char* nom) {
-  const fs::path d =
-      fs::temp_directory_path() / (std::string("pseudo-prep-") + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-Cle cle_fixe() {
-  std::array<std::uint8_t, taille_cle> octets{};
-  octets.fill(7);
-  return Cle(octets);
 }
 
 TEST(FormesContestees, FamilleGardeSonNomLesAutresLePerdent) {
@@ -125,7 +115,7 @@ TEST(DiagnosticTirage, CodesMultiplesEtCollisions) {
 
 // Runs in a child process: the forced key is process-wide.
 void preparer_une_table_saine(const fs::path& dossier) {
-  forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe(7));
   RapportMuet muet;
   const std::vector<LigneSaisie> lignes = {ligne("P1", {"Claire Martin", "Mme Martin"}),
                                            ligne("P2", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
@@ -141,7 +131,7 @@ void preparer_une_table_saine(const fs::path& dossier) {
 
   const auto contenu = fichiers_du_systeme().lire(chemin);
   exiger(contenu.has_value(), "fichier écrit");
-  const auto relue = dechiffrer_table(*contenu, cle_fixe());
+  const auto relue = dechiffrer_table(*contenu, cle_fixe(7));
   exiger(relue && *relue == f->table, "le fichier tient la table préparée");
 
   auto seconde = preparer_table("dossier-local", lignes, ModeTable::Realistes, chemin, muet, 43);
@@ -169,7 +159,7 @@ TEST(PreparerTable, TableSaineEcriteSansValidationEtJamaisEcrasee) {
 }
 
 void preparer_trois_tables(const fs::path& dossier) {
-  forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe(7));
   RapportMuet muet;
   const std::vector<LigneSaisie> lignes = {ligne("P1", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
                                            ligne("O1", {"Dupont"}, Categorie::Organisation)};

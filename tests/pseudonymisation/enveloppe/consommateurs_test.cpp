@@ -56,7 +56,7 @@ std::string rendu(std::string_view texte, FormatSource format,
 // Line by line, white space aside: a reader lays out spaces and blank lines its own way.
 std::string lignes_compactes(const std::string& texte) {
   std::string lignes;
-  for (std::string_view ligne : lignes_non_vides(texte)) {
+  for (std::string_view ligne : lignes_du_texte(texte)) {
     std::string compacte;
     for (std::size_t i = 0; i < ligne.size(); ++i) {
       if (ligne[i] == ' ' || ligne[i] == '\t' || ligne[i] == '\f') continue;

@@ -185,7 +185,8 @@ TEST(TexteDeSortie, OctetsIllisiblesQuiNeSontPasDuTexte) {
 // space to it, a new block gets a blank line).
 std::string lignes_sans_espaces(const std::string& texte) {
   std::string sortie;
-  for (std::string_view ligne : lignes_non_vides(texte)) {
+  for (std::string_view ligne : lignes_du_texte(texte)) {
+    if (ligne.empty()) continue;
     for (const char c : ligne) {
       if (c != ' ') sortie += c;
     }

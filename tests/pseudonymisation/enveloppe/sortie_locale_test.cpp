@@ -18,40 +18,39 @@ namespace {
 namespace fs = std::filesystem;
 using outils_test::ecrire_fichier;
 using outils_test::lire_fichier;
-namespace pp = pseudonymisation;
 
 const std::string refus_original = "REFUS : la copie protégée ne peut pas remplacer l'original.";
 const std::string refus_non_verifiee =
     "REFUS : destination non vérifiée ; obtenez-la de SortieLocale::verifier avant d'écrire.";
 
 // The real file system, except for the step a test makes fail.
-class SortiesDefaillantes : public pp::FichiersDeSortie {
+class SortiesDefaillantes : public FichiersDeSortie {
  public:
   std::optional<std::string> echec_repertoire;
   fs::path repertoire;  // the current folder it reports, when set
   std::optional<std::string> echec_ecriture;
   std::string suffixe_rate;  // only the paths ending with it fail to be written ("" for all)
 
-  pp::ResultatSysteme<fs::path> repertoire_courant() override {
-    if (echec_repertoire) return tl::unexpected(pp::ErreurSysteme{*echec_repertoire});
+  ResultatSysteme<fs::path> repertoire_courant() override {
+    if (echec_repertoire) return tl::unexpected(ErreurSysteme{*echec_repertoire});
     if (!repertoire.empty()) return repertoire;
     return reel().repertoire_courant();
   }
-  pp::ResultatSysteme<fs::path> chemin_canonique(const fs::path& c) override {
+  ResultatSysteme<fs::path> chemin_canonique(const fs::path& c) override {
     return reel().chemin_canonique(c);
   }
-  pp::ResultatSysteme<std::optional<pp::IdentiteFichier>> identite(const fs::path& c) override {
+  ResultatSysteme<std::optional<IdentiteFichier>> identite(const fs::path& c) override {
     return reel().identite(c);
   }
-  pp::ResultatSysteme<bool> ecrire_sauf(const fs::path& c, std::string_view o,
-                                        std::span<const pp::IdentiteFichier> intouchables) override {
+  ResultatSysteme<bool> ecrire_sauf(const fs::path& c, std::string_view o,
+                                    std::span<const IdentiteFichier> intouchables) override {
     if (echec_ecriture && c.string().ends_with(suffixe_rate))
-      return tl::unexpected(pp::ErreurSysteme{*echec_ecriture});
+      return tl::unexpected(ErreurSysteme{*echec_ecriture});
     return reel().ecrire_sauf(c, o, intouchables);
   }
 
  private:
-  static pp::FichiersDeSortie& reel() { return pp::fichiers_de_sortie_du_systeme(); }
+  static FichiersDeSortie& reel() { return fichiers_de_sortie_du_systeme(); }
 };
 
 std::set<std::string> contenu_du_dossier(const fs::path& dossier) {

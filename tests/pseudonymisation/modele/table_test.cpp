@@ -68,7 +68,7 @@ TEST(TableJson, FormeCompacteCompleteEtAllerRetour) {
       R"("derogations":[{"segment_id":"D001-S0003","motif":"citation nécessaire"}],)"
       R"("substituts_saisis":["P10","P2"],"validee_le":"2025-03-14T09:26:53.120+00:00","validee_empreinte":"ab"})");
   auto relue = table_depuis_json(texte);
-  ASSERT_TRUE(relue) << relue.error().message;
+  ASSERT_TRUE(relue) << relue.error().texte();
   EXPECT_EQ(*relue, t);
   EXPECT_EQ(table_en_json(*relue), texte);
 }
@@ -78,7 +78,7 @@ TEST(TableJson, LectureTolerante) {
       R"( {"entrees":[{"code":"P1","formes_reelles":[],"categorie":"personne","futur":{"a":[1,2]}}],)"
       R"("decalage_dates_jours":0,"mode":{"codes":null},"graine":1,"dossier":"d","version":2,)"
       R"("substituts_saisis":["P2","P10","P2"],"validee_le":null,"cle_inconnue":[null]} )");
-  ASSERT_TRUE(t) << t.error().message;
+  ASSERT_TRUE(t) << t.error().texte();
   EXPECT_EQ(t->version, 2u);
   EXPECT_EQ(t->mode, ModeTable::Codes);
   EXPECT_EQ(t->entrees[0].genre, Genre::Inconnu);
@@ -91,7 +91,7 @@ TEST(TableJson, LectureTolerante) {
   EXPECT_NE(reecrite.find(R"("substituts_saisis":["P10","P2"])"), std::string::npos);
 
   auto tableau = table_depuis_json(R"([1,"d",1,"realistes",0,[["P1","personne","masculin",null,["A B"]]]])");
-  ASSERT_TRUE(tableau) << tableau.error().message;
+  ASSERT_TRUE(tableau) << tableau.error().texte();
   EXPECT_EQ(tableau->entrees[0].genre, Genre::Masculin);
 }
 
@@ -130,7 +130,7 @@ TEST(TableJson, Refus) {
     auto r = table_depuis_json(c.texte);
     ASSERT_FALSE(r) << c.texte;
     if (!c.message.empty()) {
-      EXPECT_EQ(r.error().message, c.message) << c.texte;
+      EXPECT_EQ(r.error(), ErreurPseudonymisation(VarianteErreur::DonneeInvalide, c.message)) << c.texte;
     }
   }
 }

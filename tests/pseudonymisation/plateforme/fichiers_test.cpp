@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 #include "plateforme/alea.hpp"
@@ -17,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path dossier_neuf(const char* nom) {
-  const fs::path d =
-      fs::temp_directory_path() / (std::string("pseudo-test-") + nom + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
+using outils_test::dossier_neuf;
 using outils_test::FichiersDefaillants;
 
 TEST(RemplacerFichier, EcritDurablementEnModeProprietaire) {

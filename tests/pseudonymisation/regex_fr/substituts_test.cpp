@@ -11,6 +11,7 @@
 #include "regex_fr/fiction.hpp"
 #include "regex_fr/motifs.hpp"
 #include "regex_fr/substituts.hpp"
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -21,8 +22,6 @@ std::string telephone(std::string_view surface, std::uint64_t g = graine) {
   SubstitutsAttribues deja;
   return substitut_telephone(surface, g, deja).value();
 }
-
-bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
 
 // Same length, separators where they stood, digits where digits stood.
 void meme_forme(std::string_view surface, std::string_view substitut) {

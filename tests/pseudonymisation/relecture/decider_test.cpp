@@ -12,6 +12,7 @@
 #include "correspondance/attribution.hpp"
 #include "correspondance/reprise.hpp"
 #include "modele/table_json.hpp"
+#include "outils/cles.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/stockage_memoire.hpp"
 
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using essais::StockageMemoire;
+using outils_test::cle_fixe;
 using outils_test::exiger;
 
 constexpr std::string_view QUAND = "2026-03-02T09:15:00Z";
@@ -186,15 +188,9 @@ TEST(Decider, ConfirmerUnSegmentAbsent) {
   EXPECT_TRUE(f.table.validee_le);
 }
 
-Cle cle_fixe() {
-  std::array<std::uint8_t, taille_cle> octets{};
-  octets.fill(3);
-  return Cle(octets);
-}
-
 // Runs in a child process: the forced key is process-wide.
 void saisir_attester_reprendre(const fs::path& chemin) {
-  forcer_cle("dossier-local", cle_fixe());
+  forcer_cle("dossier-local", cle_fixe(3));
   RapportMuet muet;
   StockageMemoire stockage;
   FacadeCorrespondance f;
@@ -221,7 +217,7 @@ void saisir_attester_reprendre(const fs::path& chemin) {
   exiger(encore.has_value(), encore ? "" : encore.error().erreur.message());
 
   // And the table read back from its file re-opens too.
-  auto relue = dechiffrer_table(fichiers_du_systeme().lire(chemin).value(), cle_fixe());
+  auto relue = dechiffrer_table(fichiers_du_systeme().lire(chemin).value(), cle_fixe(3));
   exiger(relue && *relue == encore->table, "fichier à jour");
   exiger(reprendre_table(std::move(*relue), "dossier-local", chemin).has_value(), "reprise du fichier");
 }

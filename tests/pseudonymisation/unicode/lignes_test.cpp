@@ -14,5 +14,11 @@ TEST(MotsSeparesParBlancs, CoupeAuxBlancsUnicodeSeulement) {
             (V{"Jean-Paul", "d'Orsay,", "fils"}));
 }
 
+TEST(MotsDeListe, UnMotParLigneRogneSansLignesBlanches) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(mots_de_liste("un\r\n  deux \n\n \t\nTrois"), (V{"un", "deux", "Trois"}));
+  EXPECT_EQ(mots_de_liste(""), V{});
+}
+
 }  // namespace
 }  // namespace pseudonymisation

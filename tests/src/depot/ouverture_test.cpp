@@ -32,7 +32,7 @@ std::string erreur_d_ouverture(const fs::path& dossier) {
 }
 
 TEST(OuvrirDepot, PremierDemarrageCreeLeDossierSansEcrireEtLeVideEstOctetPourOctet) {
-  const fs::path dossier = dossier_neuf("premier") / "donnees" / "depot";
+  const fs::path dossier = chemin_neuf("premier") / "donnees" / "depot";
   HorlogeFixe h;
   auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
@@ -46,7 +46,7 @@ TEST(OuvrirDepot, PremierDemarrageCreeLeDossierSansEcrireEtLeVideEstOctetPourOct
 }
 
 TEST(OuvrirDepot, EtatJsonIndenteCommeLeFichierDuDepot) {
-  const fs::path dossier = dossier_neuf("forme");
+  const fs::path dossier = chemin_neuf("forme");
   HorlogeFixe h;
   auto depot = ouvrir(dossier, fichiers_du_systeme(), h);
   ASSERT_TRUE(depot);
@@ -162,7 +162,7 @@ TEST(OuvrirDepot, EtatJsonIndenteCommeLeFichierDuDepot) {
 }
 
 TEST(OuvrirDepot, LeContenuSurvitAuRedemarrage) {
-  const fs::path dossier = dossier_neuf("redemarrage");
+  const fs::path dossier = chemin_neuf("redemarrage");
   HorlogeFixe h;
   Contenu avant;
   {
@@ -186,7 +186,7 @@ TEST(OuvrirDepot, LeContenuSurvitAuRedemarrage) {
 }
 
 TEST(OuvrirDepot, UnTemporaireSeulEstRepris) {
-  const fs::path dossier = dossier_neuf("reprise");
+  const fs::path dossier = chemin_neuf("reprise");
   ecrire_fichier(dossier / "etat.json.tmp",
                  R"({"documents":[],"textes":{"D001":"repris"},"segments":{},"pseudonymisations":[],)"
                  R"("cartes":{},"envois":[]})");
@@ -200,7 +200,7 @@ TEST(OuvrirDepot, UnTemporaireSeulEstRepris) {
 }
 
 TEST(OuvrirDepot, UnTemporaireIllisibleOuUneRepriseRateeEchouentSansRienToucher) {
-  const fs::path dossier = dossier_neuf("reprise-ratee");
+  const fs::path dossier = chemin_neuf("reprise-ratee");
   ecrire_fichier(dossier / "etat.json.tmp", "{pas du json");
   const std::string refus = erreur_d_ouverture(dossier);
   EXPECT_EQ(refus.rfind("dépôt illisible : ", 0), 0u) << refus;
@@ -218,7 +218,7 @@ TEST(OuvrirDepot, UnTemporaireIllisibleOuUneRepriseRateeEchouentSansRienToucher)
 }
 
 TEST(OuvrirDepot, UnEtatIllisibleNeRetombeJamaisSurLeTemporaire) {
-  const fs::path dossier = dossier_neuf("pas-de-repli");
+  const fs::path dossier = chemin_neuf("pas-de-repli");
   ecrire_fichier(dossier / "etat.json", "{}");
   ecrire_fichier(dossier / "etat.json.tmp", contenu_vide);
   EXPECT_EQ(erreur_d_ouverture(dossier), "dépôt illisible : missing field `documents`");
@@ -245,7 +245,7 @@ TEST(OuvrirDepot, FichiersIllisibles) {
       {R"({"documents":[{"id":"D001"}],"textes":{},"segments":{},"pseudonymisations":[],"cartes":{},"envois":[]})",
        "dépôt illisible : missing field `format` at documents[0]"},
   };
-  const fs::path dossier = dossier_neuf("illisibles");
+  const fs::path dossier = chemin_neuf("illisibles");
   for (const auto& c : cas) {
     ecrire_fichier(dossier / "etat.json", c.octets);
     const std::string refus = erreur_d_ouverture(dossier);
@@ -273,7 +273,7 @@ TEST(OuvrirDepot, FichiersIllisibles) {
 }
 
 TEST(OuvrirDepot, LectureTolerante) {
-  const fs::path dossier = dossier_neuf("tolerante");
+  const fs::path dossier = chemin_neuf("tolerante");
   ecrire_fichier(dossier / "etat.json",
                  R"({"envois":[],"plus_tard":{"a":[1,{"b":null}]},"cartes":{},"pseudonymisations":[],)"
                  R"("segments":{},"textes":{"D001":"ancien","D001":"nouveau"},"documents":[]}  )"
@@ -287,7 +287,7 @@ TEST(OuvrirDepot, LectureTolerante) {
 }
 
 TEST(CheminExistant, GardeSeulementCeQuiExiste) {
-  const fs::path dossier = dossier_neuf("chemin-existant");
+  const fs::path dossier = chemin_neuf("chemin-existant");
   ecrire_fichier(dossier / "1.md", "x");
   EXPECT_EQ(chemin_existant(dossier / "1.md"), dossier / "1.md");
   EXPECT_EQ(chemin_existant(dossier), dossier);

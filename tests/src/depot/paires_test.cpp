@@ -133,7 +133,7 @@ TEST(CalculerPaires, SubstitutsDIdentifiantsRefaitsCommeLaSubstitutionLesAEcrits
 }
 
 TEST(PairesDeRetourDuDepot, LesCartesDesDocumentsDemandesSeulement) {
-  const fs::path dossier = essai::dossier_neuf("paires");
+  const fs::path dossier = essai::chemin_neuf("paires");
   auto depot = ouvrir_depot(dossier);
   ASSERT_TRUE(depot) << depot.error();
   TableCorrespondance table;

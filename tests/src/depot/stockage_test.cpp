@@ -13,7 +13,7 @@ using namespace essai;
 class OperationsDepot : public ::testing::Test {
  protected:
   void SetUp() override {
-    dossier = dossier_neuf(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dossier = chemin_neuf(::testing::UnitTest::GetInstance()->current_test_info()->name());
     auto ouvert = ouvrir_depot(dossier, fichiers, horloge);
     ASSERT_TRUE(ouvert) << ouvert.error();
     depot = std::move(*ouvert);
@@ -267,7 +267,8 @@ TEST_F(OperationsDepot, UnViderRateLaisseLaMemoireVideEtLAncienFichier) {
   fichiers.echec_ecriture = "disque plein";
   auto vide = depot->vider_depot();
   ASSERT_FALSE(vide);
-  EXPECT_EQ(vide.error(), "écriture du dépôt : disque plein");
+  EXPECT_EQ(vide.error(),
+            ErreurPseudonymisation(VarianteErreur::DonneeInvalide, "écriture du dépôt : disque plein"));
   EXPECT_EQ(depot->contenu(), Contenu{});
   EXPECT_EQ(lire_fichier(depot->chemin()), fichier);
 }

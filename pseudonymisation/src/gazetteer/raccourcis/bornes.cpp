@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "gazetteer/similarite.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -56,10 +57,9 @@ double borne_jaro_winkler(const Histogramme& a, const Histogramme& b, std::size_
   const double m = static_cast<double>(communs(a.classes, b.classes));
   const double jaro =
       (1.0 + m / static_cast<double>(a.caracteres) + m / static_cast<double>(b.caracteres)) / 3.0 + marge;
-  // The prefix boost applies only above 0.7, and to at most four characters.
-  if (jaro <= 0.7) return jaro;
-  const double p = static_cast<double>(std::min<std::size_t>(prefixe_commun, 4));
-  return jaro + (1.0 - jaro) * p * 0.1 + marge;
+  if (jaro <= seuil_jaro_winkler) return jaro;
+  const double p = static_cast<double>(std::min(prefixe_commun, prefixe_max_jaro_winkler));
+  return jaro + (1.0 - jaro) * p * echelle_jaro_winkler + marge;
 }
 
 }  // namespace pseudonymisation
