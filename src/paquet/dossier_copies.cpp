@@ -90,14 +90,18 @@ bool meme_emplacement(const fs::path& a, const fs::path& b, Fichiers& fichiers) 
   return composants(a) == composants(b);
 }
 
+tl::expected<fs::path, std::string> chemin_absolu(const fs::path& chemin, Fichiers& fichiers) {
+  if (chemin.is_absolute()) return chemin;
+  auto courant = fichiers.repertoire_courant();
+  if (!courant)
+    return tl::unexpected(fmt::format("répertoire courant illisible : {}", courant.error().cause));
+  return *courant / chemin;
+}
+
 tl::expected<fs::path, std::string> trouver_table_du_paquet(const fs::path& chemin, Fichiers& fichiers) {
-  fs::path absolu = chemin;
-  if (!chemin.is_absolute()) {
-    auto courant = fichiers.repertoire_courant();
-    if (!courant)
-      return tl::unexpected(fmt::format("répertoire courant illisible : {}", courant.error().cause));
-    absolu = *courant / chemin;
-  }
+  auto absolu_lu = chemin_absolu(chemin, fichiers);
+  if (!absolu_lu) return tl::unexpected(std::move(absolu_lu.error()));
+  const fs::path& absolu = *absolu_lu;
   const auto nature = nature_de(absolu, fichiers);
   if (nature == NatureChemin::Absent) {
     return tl::unexpected(fmt::format("chemin introuvable : {}", absolu.string()));

@@ -38,6 +38,11 @@ std::string dossier_copies(const std::filesystem::path& source, Fichiers& fichie
 std::filesystem::path chemin_dossier_copies(const std::filesystem::path& source,
                                             Fichiers& fichiers = fichiers_du_systeme());
 
+// `chemin` when it is absolute, otherwise joined to the current folder
+// ("répertoire courant illisible : {}" when that folder cannot be read).
+tl::expected<std::filesystem::path, std::string> chemin_absolu(const std::filesystem::path& chemin,
+                                                               Fichiers& fichiers = fichiers_du_systeme());
+
 // Whether two paths designate one place: their canonical forms are equal, or,
 // when either cannot be made canonical, their components are.
 bool meme_emplacement(const std::filesystem::path& a, const std::filesystem::path& b,

@@ -4,14 +4,14 @@
 // whole of a file, read or written in one call.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "outils/dossiers.hpp"
 
 namespace outils_test {
 
@@ -28,12 +28,7 @@ inline void ecrire_fichier(const std::filesystem::path& chemin, std::string_view
 
 class DossierTemporaire {
  public:
-  explicit DossierTemporaire(std::string_view nom)
-      : chemin_(std::filesystem::temp_directory_path() /
-                ("pseudo-" + std::string(nom) + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(chemin_);
-    std::filesystem::create_directories(chemin_);
-  }
+  explicit DossierTemporaire(std::string_view nom) : chemin_(dossier_neuf(nom)) {}
   ~DossierTemporaire() {
     std::error_code ignoree;
     std::filesystem::remove_all(chemin_, ignoree);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plateforme/fichiers.hpp"
 
@@ -21,6 +22,7 @@ class FichiersDefaillants : public ps::Fichiers {
   std::optional<std::string> echec_synchronisation;
   std::optional<std::string> echec_suppression;
   std::optional<std::string> echec_repertoire_courant;
+  std::optional<std::string> echec_listage;
   std::size_t appels = 0;
 
   ps::ResultatSysteme<std::string> lire(const std::filesystem::path& c) override {
@@ -74,6 +76,12 @@ class FichiersDefaillants : public ps::Fichiers {
     ++appels;
     if (echec_repertoire_courant) return echec(*echec_repertoire_courant);
     return reel().repertoire_courant();
+  }
+  ps::ResultatSysteme<std::vector<ps::EntreeDossier>> lister_dossier(
+      const std::filesystem::path& d) override {
+    ++appels;
+    if (echec_listage) return echec(*echec_listage);
+    return reel().lister_dossier(d);
   }
 
  private:

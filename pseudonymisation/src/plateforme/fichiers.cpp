@@ -43,4 +43,21 @@ ResultatSysteme<std::filesystem::path> Fichiers::repertoire_courant() {
   return dossier;
 }
 
+ResultatSysteme<std::vector<EntreeDossier>> Fichiers::lister_dossier(const std::filesystem::path& dossier) {
+  std::error_code erreur;
+  std::filesystem::directory_iterator entree(dossier, erreur);
+  if (erreur) return tl::unexpected(ErreurSysteme{erreur.message()});
+  std::vector<EntreeDossier> entrees;
+  while (entree != std::filesystem::directory_iterator()) {
+    std::error_code erreur_entree;
+    const auto type = entree->symlink_status(erreur_entree).type();
+    NatureChemin nature = NatureChemin::Autre;
+    if (!erreur_entree && type == std::filesystem::file_type::regular) nature = NatureChemin::Fichier;
+    if (!erreur_entree && type == std::filesystem::file_type::directory) nature = NatureChemin::Dossier;
+    entrees.push_back({entree->path(), nature});
+    if (entree.increment(erreur); erreur) break;
+  }
+  return entrees;
+}
+
 }  // namespace pseudonymisation

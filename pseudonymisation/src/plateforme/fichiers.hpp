@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -24,6 +25,13 @@ template <class T>
 using ResultatSysteme = tl::expected<T, ErreurSysteme>;
 
 enum class NatureChemin : std::uint8_t { Absent, Fichier, Dossier, Autre };
+
+struct EntreeDossier {
+  std::filesystem::path chemin;  // the folder joined with the entry's name
+  // Of the entry itself: a symbolic link is Autre whatever it points at, and
+  // so is an entry whose metadata cannot be read.
+  NatureChemin nature;
+};
 
 class Fichiers {
  public:
@@ -58,6 +66,10 @@ class Fichiers {
   virtual ResultatSysteme<std::filesystem::path> canonique(const std::filesystem::path& chemin);
   // The process's current folder, against which relative paths are resolved.
   virtual ResultatSysteme<std::filesystem::path> repertoire_courant();
+  // The entries of a folder in the order the system lists them, without "."
+  // and "..", nothing filtered nor sorted. Fails only when the folder cannot
+  // be opened; should the listing break off, what was listed is kept.
+  virtual ResultatSysteme<std::vector<EntreeDossier>> lister_dossier(const std::filesystem::path& dossier);
 };
 
 // The process's real file system.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "outils/dossiers.hpp"
@@ -84,6 +85,32 @@ TEST(NatureChemin, LesLiensSontSuivis) {
   for (const auto& [nom, nature] : cas) EXPECT_EQ(f.nature(d / nom), nature) << nom;
   EXPECT_EQ(f.canonique(d / "lien-dossier" / ".." / "fichier"), fs::canonical(d / "fichier"));
   EXPECT_FALSE(f.canonique(d / "lien-mort"));
+}
+
+TEST(ListerDossier, ChaqueEntreePourCeQuElleEstSansSuivreLesLiens) {
+  const fs::path d = dossier_neuf("listage");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(f.ecrire_durable(d / "fichier", "x"));
+  fs::create_directory(d / "dossier");
+  fs::create_symlink(d / "fichier", d / "lien-fichier");
+  fs::create_directory_symlink(d / "dossier", d / "lien-dossier");
+  fs::create_symlink(d / "absent", d / "lien-mort");
+  ASSERT_EQ(::mkfifo((d / "tube").c_str(), 0600), 0);
+  auto entrees = f.lister_dossier(d);
+  ASSERT_TRUE(entrees);
+  std::map<std::string, NatureChemin> lues;
+  for (const auto& e : *entrees) {
+    EXPECT_EQ(e.chemin.parent_path(), d);
+    lues[e.chemin.filename().string()] = e.nature;
+  }
+  EXPECT_EQ(lues, (std::map<std::string, NatureChemin>{{"dossier", NatureChemin::Dossier},
+                                                       {"fichier", NatureChemin::Fichier},
+                                                       {"lien-dossier", NatureChemin::Autre},
+                                                       {"lien-fichier", NatureChemin::Autre},
+                                                       {"lien-mort", NatureChemin::Autre},
+                                                       {"tube", NatureChemin::Autre}}));
+  EXPECT_FALSE(f.lister_dossier(d / "absent"));
+  EXPECT_FALSE(f.lister_dossier(d / "fichier"));
 }
 
 TEST(DonneesApplication, DossierXdgPuisCeluiDuCompteAvecLIdentifiant) {

@@ -23,6 +23,8 @@ TEST(Utf8, ValiditeStricte) {
   EXPECT_FALSE(est_utf8_valide("\xC0\xAF"));          // overlong
   EXPECT_FALSE(est_utf8_valide("\xF4\x90\x80\x80"));  // above U+10FFFF
   EXPECT_EQ(premier_octet_invalide("ab\xFF"), 2u);
+  EXPECT_EQ(reparer_utf8("café"), "café");
+  EXPECT_EQ(reparer_utf8("caf\xE9 \xC3\xA9t\xE9\xFF"), "caf\uFFFD ét\uFFFD\uFFFD");
 }
 
 TEST(Positions, ConversionsCaracteresOctets) {
