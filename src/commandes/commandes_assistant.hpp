@@ -14,7 +14,7 @@
 #include <tl/expected.hpp>
 
 #include "client_local/client_local.hpp"
-#include "commandes/reponses.hpp"
+#include "json/enregistrement.hpp"
 #include "plateforme/fichiers.hpp"
 #include "plateforme/ouvreur.hpp"
 #include "plateforme/programmes.hpp"
@@ -23,6 +23,17 @@
 namespace pseudonymisation::commandes {
 
 // The stated limits of the application, eight fixed paragraphs.
+struct Limites {
+  std::string f1;
+  std::string corpus;
+  std::string os;
+  std::string coffre;
+  std::string lecture;
+  std::string juge;
+  std::string responsable;  // the About box carries its first three sentences
+  std::string conservation;
+};
+
 const Limites& limites_de_l_application();
 
 // A folder, or a document of a format that the application reads or writes,
@@ -57,3 +68,21 @@ std::string pseudo_juge_sonder(const std::string& endpoint, const client_local::
 std::string pseudo_juge_autodetect(const client_local::AccesReseau& acces = {});
 
 }  // namespace pseudonymisation::commandes
+
+namespace pseudonymisation {
+
+template <>
+struct EnregistrementJson<commandes::Limites> {
+  using L = commandes::Limites;
+  static constexpr std::string_view nom = "Limites";
+  static constexpr auto champs = std::tuple{requis("f1", &L::f1),
+                                            requis("corpus", &L::corpus),
+                                            requis("os", &L::os),
+                                            requis("coffre", &L::coffre),
+                                            requis("lecture", &L::lecture),
+                                            requis("juge", &L::juge),
+                                            requis("responsable", &L::responsable),
+                                            requis("conservation", &L::conservation)};
+};
+
+}  // namespace pseudonymisation

@@ -1,11 +1,10 @@
-// What the commands need of the shell: the application data folder and the
-// native menu. The shell fills this port at start-up; tests fake it.
+// What the commands need of the shell: the application data folder (the
+// shell is where the application learns it, so the port is the commands'
+// DonneesApplication) and the native menu. The shell fills this port at
+// start-up; tests fake it.
 #pragma once
 
-#include <filesystem>
-#include <string>
-
-#include <tl/expected.hpp>
+#include "plateforme/donnees_application.hpp"
 
 namespace pseudonymisation::commandes {
 
@@ -29,15 +28,10 @@ struct EtatMenu {
   friend bool operator==(const EtatMenu&, const EtatMenu&) = default;
 };
 
-class Coquille {
+// dossier_donnees: the user's application data folder followed by the
+// application's identifier; not created. Safe from any thread.
+class Coquille : public DonneesApplication {
  public:
-  virtual ~Coquille() = default;
-
-  // The user's application data folder followed by the application's
-  // identifier; not created. The error is the cause that callers place after
-  // "répertoire de données : ". Safe from any thread.
-  virtual tl::expected<std::filesystem::path, std::string> dossier_donnees() = 0;
-
   // Enables or disables the matching items of the native menu (both
   // "Nouveau traitement…" items stay enabled); nothing when there is no
   // menu. Never fails. Called on the thread that delivered the call.

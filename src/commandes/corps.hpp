@@ -32,10 +32,12 @@
 #include "commandes/arguments.hpp"
 #include "commandes/arret.hpp"
 #include "commandes/avancement.hpp"
+#include "commandes/commandes_assistant.hpp"
 #include "commandes/coquille.hpp"
 #include "commandes/etat_hote.hpp"
 #include "commandes/reponses.hpp"
 #include "inventaire/proposition.hpp"
+#include "plateforme/fichiers.hpp"
 #include "reglages/juge_local.hpp"
 
 namespace pseudonymisation::commandes {
@@ -114,7 +116,8 @@ struct CorpsDesCommandes {
   Immediat<Nul, EtatMenu> menu_etat;  // the fourteen flags
 };
 
-// The application's bodies: those built so far, the others left empty.
-CorpsDesCommandes corps_de_l_application();
+// The application's bodies: those built so far, the others left empty. The
+// file system is the one every body uses (tests give a failing one).
+CorpsDesCommandes corps_de_l_application(Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::commandes

@@ -1,7 +1,8 @@
 #include "commandes/etat_hote.hpp"
 
 #include "chiffrement/phrase_de_passe.hpp"
-#include "paquet/paquet.hpp"
+#include "paquet/dossier_copies.hpp"
+#include "paquet/fichiers_du_paquet.hpp"
 
 namespace pseudonymisation::commandes {
 
@@ -27,15 +28,36 @@ std::optional<std::string> chemin_copies_vue(const EtatHote& etat) {
   return std::nullopt;
 }
 
+tl::expected<void, std::string> poser_lien_depuis_etat(const EtatHote& etat, DonneesApplication& application,
+                                                       Fichiers& fichiers) {
+  return depot::poser_lien_session(
+      application, depot::LienSession{etat.chemin_source, etat.chemin_table_paquet}, fichiers);
+}
+
+namespace {
+
+// The session's part of both views.
+template <class Vue>
+void remplir_session(const EtatHote& etat, Vue& vue) {
+  if (etat.chemin_source) vue.chemin_source = etat.chemin_source->string();
+  vue.phrase_prete = etat.phrase.presente() && !phrase_vide(etat.phrase.texte());
+  if (etat.chemin_table_paquet) vue.indice = paquet::lire_indice(*etat.chemin_table_paquet);
+  vue.chemin_copies = chemin_copies_vue(etat);
+}
+
+}  // namespace
+
 VueEtat vue_etat(const EtatHote& etat) {
   VueEtat vue;
   vue.ecran = etat.table_attestee ? "residus" : etat.facade ? "relecture" : "corpus";
   vue.attestee = etat.table_attestee.has_value();
-  if (etat.chemin_source) vue.chemin_source = etat.chemin_source->string();
-  vue.phrase_prete = etat.phrase && !phrase_vide(*etat.phrase);
-  if (etat.chemin_table_paquet) vue.indice = paquet::lire_indice(*etat.chemin_table_paquet);
-  vue.chemin_copies = chemin_copies_vue(etat);
+  remplir_session(etat, vue);
   return vue;
+}
+
+VueTable vue_table(const EtatHote& etat, VueTable lignes) {
+  remplir_session(etat, lignes);
+  return lignes;
 }
 
 }  // namespace pseudonymisation::commandes

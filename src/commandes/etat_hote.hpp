@@ -16,10 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "coffre/phrase_secrete.hpp"
 #include "commandes/reponses.hpp"
 #include "correspondance/facade.hpp"
 #include "correspondance/table_attestee.hpp"
 #include "depot/depot.hpp"
+#include "depot/lien_session.hpp"
 #include "hotes/decisions.hpp"
 #include "hotes/sites_du_texte.hpp"
 #include "scan/lignes_constats.hpp"
@@ -48,7 +50,7 @@ struct EtatHote {
   std::optional<FacadeCorrespondance> facade;  // the table under review
   std::optional<TableAttestee> table_attestee;
   std::optional<std::filesystem::path> chemin_source;
-  std::optional<std::string> phrase;  // trimmed
+  coffre::PhraseSecrete phrase;  // the restitution key, trimmed
   std::optional<std::filesystem::path> chemin_table_paquet;
 };
 
@@ -60,9 +62,18 @@ void vider_travail(EtatHote& etat);
 // copies folder named after the source, else nothing.
 std::optional<std::string> chemin_copies_vue(const EtatHote& etat);
 
+// Saves the session link: the source and the known table, nothing else.
+// The sentence of poser_lien_session on failure.
+tl::expected<void, std::string> poser_lien_depuis_etat(const EtatHote& etat, DonneesApplication& application,
+                                                       Fichiers& fichiers = fichiers_du_systeme());
+
 // The answer of pseudo_etat. The screen follows from the tables alone: the
 // attested one wins over one under review.
 VueEtat vue_etat(const EtatHote& etat);
+
+// A table view whose rows are filled (entrees_de_vue), completed with the
+// session's source, key, hint and copies folder.
+VueTable vue_table(const EtatHote& etat, VueTable lignes);
 
 // The host state behind its mutex, shared by the commands and by the heavy
 // part of a copy run, which holds it for the whole run.

@@ -105,19 +105,6 @@ struct BilanRestitution {
   std::uint64_t rendues = 0;
 };
 
-// The answer of pseudo_limites: the stated limits of the application, one
-// paragraph each.
-struct Limites {
-  std::string f1;
-  std::string corpus;
-  std::string os;
-  std::string coffre;
-  std::string lecture;
-  std::string juge;
-  std::string responsable;
-  std::string conservation;
-};
-
 }  // namespace pseudonymisation::commandes
 
 namespace pseudonymisation {
@@ -244,23 +231,6 @@ struct EnregistrementJson<commandes::BilanRestitution> {
   static constexpr bool toutes_les_cles = true;
   static constexpr auto champs = std::tuple{requis("fichiers", &B::fichiers), requis("ignores", &B::ignores),
                                             requis("rendues", &B::rendues)};
-};
-
-template <>
-struct EnregistrementJson<commandes::Limites> {
-  using L = commandes::Limites;
-  static constexpr std::string_view nom = "Limites";
-  static constexpr bool toutes_les_cles = true;
-  static constexpr auto champs = std::tuple{
-      requis("f1", &L::f1),
-      requis("corpus", &L::corpus),
-      requis("os", &L::os),
-      requis("coffre", &L::coffre),
-      requis("lecture", &L::lecture),
-      requis("juge", &L::juge),
-      requis("responsable", &L::responsable),
-      requis("conservation", &L::conservation),
-  };
 };
 
 }  // namespace pseudonymisation

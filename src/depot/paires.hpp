@@ -1,37 +1,35 @@
 // Return pairs: each substitute that a copy shows, tied to the real text it
-// replaced and to the code it was replaced under. Restitution applies them
-// first, so that every name and identifier comes back exactly as it stood in
-// the source. They are computed from the store's replacement maps and kept,
-// merged, in the package of the copies folder (paires.chiffree).
+// replaced and to the code it was replaced under (the triple PaireRetour and
+// its JSON form belong to the engine's records). They are computed here from
+// the store's replacement maps and kept, merged, in the package of the copies
+// folder (paires.chiffree).
 #pragma once
 
-#include <compare>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "depot/depot.hpp"
-#include "json/json.hpp"
 #include "modele/envois.hpp"
+#include "modele/envois_json.hpp"
 #include "modele/table.hpp"
 
 namespace pseudonymisation::depot {
 
-// Triples are compared whole: equal when their three texts are equal byte for byte.
-struct PaireRetour {
-  std::string substitut;     // as written in the pseudonymised text
-  std::string forme_reelle;  // the source text it replaced
-  std::string code;          // the entry's code, or a pattern's code ("tel", "mail"…)
-  friend auto operator<=>(const PaireRetour&, const PaireRetour&) = default;
-};
+using pseudonymisation::PaireRetour;
 
 // One triple per replaced span of each document, in document order and, within
 // a document, in ascending `ordre`; a span whose real form is empty, or equal
 // to its substitute, gives none. Nothing is sorted or de-duplicated.
 //
-// Only the substitute the map recorded is used: a replacement without one
-// gives no triple, restitution then relying on the table's own surfaces.
+// A replacement that does not record its substitute gets it rebuilt when it
+// is an identifier: each document replays, in `ordre`, the pool and the
+// collision sets its substitution started with, so the label or fictitious
+// value is the one the copy shows. Every identifier and unresolved mention
+// takes its turn in that replay, recorded substitute or not, since each one
+// moved the numbering and the draws of those after it. A name without its
+// substitute gives no triple: restitution then relies on the table's surfaces.
 std::vector<PaireRetour> calculer_paires(
     const std::vector<std::pair<std::string, std::vector<Remplacement>>>& documents,
     const TableCorrespondance& table);
@@ -44,13 +42,3 @@ std::vector<PaireRetour> paires_de_retour_du_depot(const Depot& depot, const Tab
                                                    const std::set<std::string>& documents);
 
 }  // namespace pseudonymisation::depot
-
-namespace pseudonymisation {
-
-template <>
-struct UpletJson<depot::PaireRetour> {
-  using P = depot::PaireRetour;
-  static constexpr auto membres = std::tuple{&P::substitut, &P::forme_reelle, &P::code};
-};
-
-}  // namespace pseudonymisation

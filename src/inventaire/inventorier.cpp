@@ -158,7 +158,7 @@ tl::expected<PropositionInventaire, std::string> inventorier_chemin(
   if (auto valide = verifier_reglage(reglage); !valide) return tl::unexpected(std::move(valide.error()));
   if (stop && stop()) return tl::unexpected(std::string(arret_demande));
 
-  auto documents = choisir_documents(chemin, fichiers);
+  auto documents = choisir_documents(chemin, fichiers_du_systeme());
   if (!documents) return tl::unexpected(std::move(documents.error()));
 
   rapport->poser_etape(1, etapes, "Lecture du dossier", false);

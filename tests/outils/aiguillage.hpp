@@ -41,7 +41,7 @@ class RecepteurEnregistreur : public pc::RecepteurEvenements {
 class CoquilleFactice : public pc::Coquille {
  public:
   explicit CoquilleFactice(std::filesystem::path donnees) : donnees_(std::move(donnees)) {}
-  tl::expected<std::filesystem::path, std::string> dossier_donnees() override { return donnees_; }
+  pseudonymisation::ResultatSysteme<std::filesystem::path> dossier_donnees() override { return donnees_; }
   void poser_etat_menu(const pc::EtatMenu& etat) override { menus.push_back(etat); }
   std::vector<pc::EtatMenu> menus;  // written on the caller's thread only
 

@@ -176,11 +176,7 @@ std::uint64_t somme_des_comptes(const std::map<std::string, std::uint64_t>& comp
 std::uint64_t somme_des_occurrences(const std::map<std::string, std::uint64_t>& occurrences) {
   std::uint64_t identites = 0;
   for (const auto& [code, compte] : occurrences) {
-    bool motif = false;
-    for (std::uint8_t t = 0; t <= static_cast<std::uint8_t>(TypeMotif::Nir); ++t) {
-      motif = motif || code == code_motif(static_cast<TypeMotif>(t));
-    }
-    if (!motif) ++identites;
+    if (!motif_du_code(code)) ++identites;
   }
   return identites;
 }

@@ -44,33 +44,43 @@ std::string etiquette_typee(PoolInconnus& pool, std::string_view etiquette, std:
   return texte;
 }
 
+std::string valeur_de_motif(std::string_view code, std::string_view surface) {
+  if (code == "tel") return telephone_national(surface);
+  if (code == "iban") return compacter_iban(surface);
+  if (code == "siret" || code == "siren") return chiffres_ascii(surface);
+  if (code == "nir") return compacter_nir(surface);
+  if (code == "site") return normaliser_hote(surface);
+  return en_minuscules(surface);
+}
+
 Resultat<std::string> substitut_de_motif(std::string_view code, std::string_view surface, PoolInconnus& pool,
                                          const IndexScan& index, CollisionsMotifs& collisions) {
   const bool codes = pool.mode == ModeTable::Codes;
   if (code == "tel") {
-    if (codes) return etiquette_typee(pool, "TELEPHONE", telephone_national(surface));
+    if (codes) return etiquette_typee(pool, "TELEPHONE", valeur_de_motif(code, surface));
     return substitut_telephone(surface, pool.graine, collisions.telephones);
   }
   if (code == "iban") {
-    if (codes) return etiquette_typee(pool, "IBAN", compacter_iban(surface));
+    if (codes) return etiquette_typee(pool, "IBAN", valeur_de_motif(code, surface));
     return substitut_iban(surface, pool.graine, collisions.ibans);
   }
   if (code == "siret" || code == "siren") {
-    if (codes) return etiquette_typee(pool, code == "siret" ? "SIRET" : "SIREN", chiffres_ascii(surface));
+    if (codes)
+      return etiquette_typee(pool, code == "siret" ? "SIRET" : "SIREN", valeur_de_motif(code, surface));
     return substitut_siret_siren(surface, pool.graine, collisions.sirets_sirens);
   }
   if (code == "nir") {
-    if (codes) return etiquette_typee(pool, "NIR", compacter_nir(surface));
+    if (codes) return etiquette_typee(pool, "NIR", valeur_de_motif(code, surface));
     return substitut_nir(surface, pool.graine, collisions.nirs);
   }
   if (code == "site") {
-    const std::string hote = normaliser_hote(surface);
+    const std::string hote = valeur_de_motif(code, surface);
     if (codes) return etiquette_typee(pool, "SITE", hote);
     auto organisation = substitut_inconnu(pool, index, hote, Categorie::Organisation);
     if (!organisation) return tl::unexpected(organisation.error());
     return substitut_site(normaliser_forme(texte_pseudonyme(*organisation)), surface);
   }
-  const std::string adresse = en_minuscules(surface);
+  const std::string adresse = valeur_de_motif(code, surface);
   if (codes) return etiquette_typee(pool, "COURRIEL", adresse);
   auto personne = substitut_inconnu(pool, index, adresse, Categorie::Personne);
   if (!personne) return tl::unexpected(personne.error());

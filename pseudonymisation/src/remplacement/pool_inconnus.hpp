@@ -50,6 +50,12 @@ Resultat<Pseudonyme> substitut_inconnu(PoolInconnus& pool, const IndexScan& inde
 // "[<etiquette>_<n>]", one number per distinct value under each label.
 std::string etiquette_typee(PoolInconnus& pool, std::string_view etiquette, std::string_view valeur);
 
+// The value an identifier written `surface` stands for, of the kind `code`
+// (any code but "tel", "site", "iban", "siret", "siren" and "nir" is taken for
+// an e-mail address): its national form, host, compact form, digits or lower
+// case. Two spellings of one value get one typed label and one pool identity.
+std::string valeur_de_motif(std::string_view code, std::string_view surface);
+
 // The substitute of an identifier written `surface`, of the kind `code`
 // ("tel", "site", "iban", "siret", "siren", "nir"; any other code is taken for
 // an e-mail address): its typed label in mode codes, a fictitious value of

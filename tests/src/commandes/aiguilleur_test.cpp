@@ -102,18 +102,35 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     ASSERT_TRUE(aiguilleur->aiguiller_commande(attendus[i], arguments, appels[i].reponse())) << attendus[i];
   }
-  const std::set<std::string_view> batis = {"pseudo_etat", "pseudo_interrompre", "pseudo_menu_etat"};
+  // The bodies built so far, with what they answer to these arguments in
+  // this order ("/x" does not exist); the others are not available yet.
+  const std::map<std::string_view, std::string> batis = {
+      {"pseudo_etat", etat_frais},
+      {"pseudo_interrompre", "null"},
+      {"pseudo_preparer",
+       "ERREUR ajoutez au moins une personne ou une organisation. Un nom absent de la liste restera "
+       "visible."},
+      {"pseudo_retirer", "ERREUR aucune liste à relire."},
+      {"pseudo_imposer_substitut", "ERREUR aucune liste à relire."},
+      {"pseudo_reprendre", "null"},
+      {"pseudo_attester", "ERREUR chemin introuvable : /x"},
+      {"pseudo_poser_phrase", "null"},
+      {"pseudo_charger_paquet", "ERREUR chemin introuvable : /x"},
+      {"pseudo_lire_indice", "null"},
+      {"pseudo_source_a_une_table", "false"},
+      {"pseudo_lier_paquet_du_dossier", "false"},
+      {"pseudo_poser_source", "ERREUR chemin introuvable : /x"},
+      {"pseudo_recommencer", "null"},
+      {"pseudo_menu_etat", "null"},
+      // No settings saved: no model named.
+      {"pseudo_inventorier",
+       "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},
+  };
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     const std::string recu = texte_de(appels[i].attendre());
-    if (attendus[i] == "pseudo_etat") {
-      EXPECT_EQ(recu, etat_frais);
-    } else if (attendus[i] == "pseudo_inventorier") {
-      // No settings saved: no model named.
-      EXPECT_EQ(
-          recu,
-          "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez.");
-    } else if (batis.count(attendus[i])) {
-      EXPECT_EQ(recu, "null") << attendus[i];
+    const auto bati = batis.find(attendus[i]);
+    if (bati != batis.end()) {
+      EXPECT_EQ(recu, bati->second) << attendus[i];
     } else {
       EXPECT_EQ(recu, "ERREUR « " + std::string(attendus[i]) +
                           " » n'est pas encore disponible dans cette version.");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commandes/arguments.hpp"
+#include "commandes/commandes_assistant.hpp"
 #include "commandes/reponses.hpp"
 #include "inventaire/proposition.hpp"
 #include "json/json.hpp"

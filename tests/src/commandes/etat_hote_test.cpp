@@ -45,7 +45,7 @@ TEST(EtatHote, ViderLeTravailGardeLaSessionEtVideLaCourse) {
   etat.facade = FacadeCorrespondance{};
   etat.table_attestee = TableAttestee{};
   etat.chemin_source = "/s";
-  etat.phrase = "clé";
+  ASSERT_TRUE(etat.phrase.poser("clé"));
   etat.chemin_table_paquet = "/s/s_fichiers_pseudo/table.chiffree";
 
   vider_travail(etat);
@@ -58,7 +58,7 @@ TEST(EtatHote, ViderLeTravailGardeLaSessionEtVideLaCourse) {
   EXPECT_EQ(etat.depot.get(), ancien);
   EXPECT_TRUE(etat.facade && etat.table_attestee);
   EXPECT_EQ(etat.chemin_source, fs::path("/s"));
-  EXPECT_EQ(etat.phrase, "clé");
+  EXPECT_EQ(etat.phrase.texte(), "clé");
   EXPECT_EQ(etat.chemin_table_paquet, fs::path("/s/s_fichiers_pseudo/table.chiffree"));
 }
 
@@ -78,7 +78,7 @@ TEST(EtatHote, UneCleFaiteDEspacesNEstPasPrete) {
   EtatHote etat = etat_neuf(dossier_neuf("phrase"));
   const std::pair<std::string, bool> cas[] = {{"", false}, {" \t\u00a0\u3000", false}, {" x ", true}};
   for (const auto& [phrase, prete] : cas) {
-    etat.phrase = phrase;
+    ASSERT_TRUE(etat.phrase.poser(phrase));
     EXPECT_EQ(vue_etat(etat).phrase_prete, prete) << phrase;
   }
 }

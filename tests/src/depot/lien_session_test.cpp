@@ -37,7 +37,7 @@ std::string erreur(const tl::expected<T, std::string>& r) {
 }
 
 TEST(LienSession, EcritLesDeuxClesIndenteesMemeAbsentesEtSeRelitALIdentique) {
-  const fs::path dossier = dossier_neuf("lien") / "donnees" / "com.qeb.marbrevelle-pseudo";
+  const fs::path dossier = chemin_neuf("lien") / "donnees" / "com.qeb.marbrevelle-pseudo";
   DonneesDuTest application(dossier);
   EXPECT_EQ(lu(application), std::nullopt);
   EXPECT_TRUE(fs::is_directory(dossier));
@@ -59,7 +59,7 @@ TEST(LienSession, EcritLesDeuxClesIndenteesMemeAbsentesEtSeRelitALIdentique) {
 }
 
 TEST(LienSession, UnFichierEtrangerOuAbimeSeLitCommeAucunLien) {
-  const fs::path dossier = dossier_neuf("lien-etranger");
+  const fs::path dossier = chemin_neuf("lien-etranger");
   DonneesDuTest application(dossier);
   for (const std::string_view etranger :
        {"null", "", "{", R"({"chemin_source":3})", R"({"chemin_source":"a","chemin_source":"b"})", R"(["a"])",
@@ -82,7 +82,7 @@ TEST(LienSession, UnFichierEtrangerOuAbimeSeLitCommeAucunLien) {
 }
 
 TEST(LienSession, UneEcritureRateeLaisseLeLienPrecedent) {
-  const fs::path dossier = dossier_neuf("lien-echec");
+  const fs::path dossier = chemin_neuf("lien-echec");
   DonneesDuTest application(dossier);
   const LienSession avant{"/a", "/a/a_fichiers_pseudo/table.chiffree"};
   ASSERT_TRUE(poser_lien_session(application, avant));
@@ -102,7 +102,7 @@ TEST(LienSession, UneEcritureRateeLaisseLeLienPrecedent) {
 }
 
 TEST(LienSession, EffacerDeuxFoisReussitEtSesEchecsSontDits) {
-  const fs::path dossier = dossier_neuf("lien-effacer");
+  const fs::path dossier = chemin_neuf("lien-effacer");
   DonneesDuTest application(dossier);
   ASSERT_TRUE(poser_lien_session(application, LienSession{"/a", std::nullopt}));
   outils_test::FichiersDefaillants f;
@@ -115,14 +115,14 @@ TEST(LienSession, EffacerDeuxFoisReussitEtSesEchecsSontDits) {
 }
 
 TEST(LienSession, SansDossierDeDonneesRienNeSeFait) {
-  DonneesDuTest introuvable(dossier_neuf("lien-introuvable"));
+  DonneesDuTest introuvable(chemin_neuf("lien-introuvable"));
   introuvable.echec = "HOME non défini";
   const std::string attendu = "répertoire de données : HOME non défini";
   EXPECT_EQ(erreur(lire_lien_session(introuvable)), attendu);
   EXPECT_EQ(erreur(poser_lien_session(introuvable, LienSession{})), attendu);
   EXPECT_EQ(erreur(effacer_lien_session(introuvable)), attendu);
 
-  DonneesDuTest application(dossier_neuf("lien-creation") / "donnees");
+  DonneesDuTest application(chemin_neuf("lien-creation") / "donnees");
   outils_test::FichiersDefaillants f;
   f.echec_dossiers = "accès refusé";
   EXPECT_EQ(erreur(lire_lien_session(application, f)), "création du répertoire : accès refusé");
