@@ -70,14 +70,9 @@ namespace pseudonymisation::client_local {
 
 namespace {
 
-// The last member of that name, as a JSON pointer reads a parsed object.
+// Lets the look-ups of a reply chain through what is missing.
 const ValeurJson* membre(const ValeurJson* v, std::string_view cle) {
-  if (v == nullptr || !v->est(ValeurJson::Type::Objet)) return nullptr;
-  const ValeurJson* trouve = nullptr;
-  for (const auto& m : v->membres()) {
-    if (m.first == cle) trouve = &m.second;
-  }
-  return trouve;
+  return v == nullptr ? nullptr : chercher_membre(*v, cle);
 }
 
 const ValeurJson* premier_element(const ValeurJson* v) {

@@ -42,21 +42,11 @@ std::string erreur_argument(std::string_view cle, std::string_view commande, std
   return fmt::format("invalid args `{}` for command `{}`: {}", cle, commande, cause);
 }
 
-// The arguments object keeps the last of a repeated key, as a JSON object read
-// into a map would.
-const ValeurJson* chercher(const ValeurJson& arguments, std::string_view cle) {
-  const ValeurJson* trouve = nullptr;
-  if (!arguments.est(ValeurJson::Type::Objet)) return nullptr;
-  for (const auto& membre : arguments.membres()) {
-    if (membre.first == cle) trouve = &membre.second;
-  }
-  return trouve;
-}
-
 template <class T>
 Issue<T> lire_cle(const ValeurJson& arguments, std::string_view commande, std::string_view cle,
                   bool absente_permise) {
-  const ValeurJson* valeur = chercher(arguments, cle);
+  // The last of a repeated key counts.
+  const ValeurJson* valeur = chercher_membre(arguments, cle);
   if (valeur == nullptr) {
     if (absente_permise) return T{};
     return tl::unexpected(

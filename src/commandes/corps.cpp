@@ -1,5 +1,6 @@
 #include "commandes/corps.hpp"
 
+#include "commandes/commande_inventaire.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
 
@@ -51,6 +52,7 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
+  c.inventorier = corps_inventorier();
   return c;
 }
 

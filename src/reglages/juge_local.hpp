@@ -16,6 +16,7 @@
 #include <tl/expected.hpp>
 
 #include "json/enregistrement.hpp"
+#include "json/json.hpp"
 #include "plateforme/fichiers.hpp"
 
 namespace pseudonymisation::reglages {
@@ -79,6 +80,7 @@ template <>
 struct EnregistrementJson<reglages::JugeLocal> {
   using J = reglages::JugeLocal;
   static constexpr std::string_view nom = "JugeLocal";
+  static constexpr bool toutes_les_cles = true;
   static constexpr auto champs = std::tuple{requis("endpoint", &J::endpoint),
                                             requis("modele", &J::modele),
                                             defaut("logiciel", &J::logiciel),
@@ -92,6 +94,7 @@ template <>
 struct EnregistrementJson<reglages::ResultatSonde> {
   using R = reglages::ResultatSonde;
   static constexpr std::string_view nom = "ResultatSonde";
+  static constexpr bool toutes_les_cles = true;
   static constexpr auto champs = std::tuple{requis("joignable", &R::joignable),
                                             requis("modeles", &R::modeles), requis("message", &R::message)};
 };
@@ -100,6 +103,7 @@ template <>
 struct EnregistrementJson<reglages::DetectionAssistants> {
   using D = reglages::DetectionAssistants;
   static constexpr std::string_view nom = "DetectionAssistants";
+  static constexpr bool toutes_les_cles = true;
   static constexpr auto champs = std::tuple{requis("lmstudio", &D::lmstudio), requis("ollama", &D::ollama)};
 };
 

@@ -38,15 +38,6 @@ class RapportConsoleDeSonde final : public RapportAvancement {
 
 ResultatSonde injoignable(std::string message) { return {false, {}, std::move(message)}; }
 
-const ValeurJson* membre(const ValeurJson& v, std::string_view cle) {
-  if (!v.est(ValeurJson::Type::Objet)) return nullptr;
-  const ValeurJson* trouve = nullptr;
-  for (const auto& m : v.membres()) {
-    if (m.first == cle) trouve = &m.second;
-  }
-  return trouve;
-}
-
 }  // namespace
 
 std::string message_connexion(std::string_view erreur) {
@@ -79,7 +70,7 @@ ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau&
     resultat.message = "l'assistant a répondu, mais la liste des noms est illisible.";
     return resultat;
   }
-  const ValeurJson* donnees = membre(*valeur, "data");
+  const ValeurJson* donnees = chercher_membre(*valeur, "data");
   // A server with nothing loaded may say "data": null.
   if (donnees == nullptr ||
       !(donnees->est(ValeurJson::Type::Tableau) || donnees->est(ValeurJson::Type::Null))) {
@@ -87,7 +78,7 @@ ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau&
     return resultat;
   }
   for (const auto& element : donnees->elements()) {
-    const ValeurJson* id = membre(element, "id");
+    const ValeurJson* id = chercher_membre(element, "id");
     if (id == nullptr || !id->est(ValeurJson::Type::Chaine)) continue;
     if (const std::string_view nom = rogner(id->texte()); !nom.empty()) resultat.modeles.emplace_back(nom);
   }

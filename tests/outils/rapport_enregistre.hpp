@@ -1,6 +1,7 @@
 // A progress reporter that keeps what it was told, safe to call from several
 // threads: the previews (montrer_apercu) with their hiding flag, the steps
-// forward (avancer), and a count of the other calls.
+// forward (avancer), a count of the other calls, and every call in order as
+// one line of text.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "modele/rapport.hpp"
 
@@ -29,17 +33,30 @@ struct Avancee {
 
 class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
  public:
-  void ouvrir_etape(std::string_view, std::size_t) override { compter(); }
-  void poser_etape(std::uint32_t, std::uint32_t, std::string_view, bool) override { compter(); }
+  void ouvrir_etape(std::string_view libelle, std::size_t nombre) override {
+    compter(fmt::format("ouvrir {} : {}", nombre, libelle));
+  }
+  void poser_etape(std::uint32_t rang, std::uint32_t sur, std::string_view libelle, bool masquer) override {
+    compter(fmt::format("étape {}/{}{} : {}", rang, sur, masquer ? " (masqué)" : "", libelle));
+  }
   void avancer(std::uint64_t fait, std::optional<std::uint64_t> total, std::string_view texte,
-               bool) override {
+               bool masquer) override {
     const std::lock_guard verrou(mutex_);
     ++autres_appels_;
     avancees_.push_back({fait, total, std::string(texte)});
+    journal_.push_back(fmt::format("avance {}/{}{} : {}", fait, total ? std::to_string(*total) : "?",
+                                   masquer ? " (masqué)" : "", texte));
   }
   void montrer_apercu(std::string_view texte, bool masquer) override {
     const std::lock_guard verrou(mutex_);
     apercus_.push_back({std::string(texte), masquer});
+    journal_.push_back(fmt::format("ligne{} : {}", masquer ? " (masquée)" : "", texte));
+  }
+
+  // "étape 1/4 : Lecture du dossier", "ligne (masquée) : …", "avance 3/12 : …".
+  std::vector<std::string> journal() const {
+    const std::lock_guard verrou(mutex_);
+    return journal_;
   }
 
   std::vector<Apercu> apercus() const {
@@ -56,14 +73,16 @@ class RapportEnregistreur final : public pseudonymisation::RapportAvancement {
   }
 
  private:
-  void compter() {
+  void compter(std::string ligne) {
     const std::lock_guard verrou(mutex_);
     ++autres_appels_;
+    journal_.push_back(std::move(ligne));
   }
 
   mutable std::mutex mutex_;
   std::vector<Apercu> apercus_;
   std::vector<Avancee> avancees_;
+  std::vector<std::string> journal_;
   int autres_appels_ = 0;
 };
 

@@ -63,6 +63,27 @@ void ajouter_minuscules(std::string& sortie, char32_t c) {
   for (char32_t p : minuscules(c)) ajouter_utf8(sortie, p);
 }
 
+char32_t sans_accent_francais(char32_t c) {
+  switch (c) {
+    case U'à':
+    case U'â':
+    case U'ä': return U'a';
+    case U'ç': return U'c';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë': return U'e';
+    case U'î':
+    case U'ï': return U'i';
+    case U'ô':
+    case U'ö': return U'o';
+    case U'ù':
+    case U'û':
+    case U'ü': return U'u';
+    default: return c;
+  }
+}
+
 std::string en_minuscules(std::string_view texte) {
   std::string sortie;
   sortie.reserve(texte.size());

@@ -20,6 +20,10 @@ std::u32string minuscules(char32_t c);
 // Appends the full lower-case mapping of `c` to `sortie` (UTF-8).
 void ajouter_minuscules(std::string& sortie, char32_t c);
 
+// The letter without its French accent (à â ä ç è é ê ë î ï ô ö ù û ü, lower
+// case only); every other character, other languages' accents included, unchanged.
+char32_t sans_accent_francais(char32_t c);
+
 // Lower-case mapping of a whole UTF-8 text, character by character without context.
 std::string en_minuscules(std::string_view texte);
 

@@ -172,6 +172,13 @@ TEST(LectureJson, TexteMalFormeOuTropProfond) {
   EXPECT_FALSE(analyser_json(R"("\ud800")"));
   EXPECT_FALSE(analyser_json(std::string(1000, '[') + std::string(1000, ']')));
   EXPECT_TRUE(analyser_json(" \t\r\n{} \n"));
+  // A NUL byte ends nothing: what follows it is trailing input, refused as such.
+  const auto apres_nul = analyser_json(std::string("{\"a\":1}\n \0{\"b\":2}", 17));
+  ASSERT_FALSE(apres_nul);
+  EXPECT_EQ(apres_nul.error().message,
+            "parse error at line 2, column 2: syntax error while parsing value - invalid literal; last read: "
+            "'<U+0000>'; expected end of input");
+  EXPECT_FALSE(analyser_json(std::string("{}\0", 3)));
 }
 
 TEST(LectureJson, EnumerationsEtVariantes) {

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "outils/aiguillage.hpp"
-#include "outils/dossiers.hpp"
+#include "outils/dossier_temporaire.hpp"
 
 namespace pseudonymisation::commandes {
 namespace {
@@ -122,6 +122,9 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_poser_source", "ERREUR chemin introuvable : /x"},
       {"pseudo_recommencer", "null"},
       {"pseudo_menu_etat", "null"},
+      // No settings saved: no model named.
+      {"pseudo_inventorier",
+       "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},
   };
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     const std::string recu = texte_de(appels[i].attendre());

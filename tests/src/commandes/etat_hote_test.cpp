@@ -8,7 +8,7 @@
 
 #include "json/json.hpp"
 #include "outils/aiguillage.hpp"
-#include "outils/dossiers.hpp"
+#include "outils/dossier_temporaire.hpp"
 
 namespace pseudonymisation::commandes {
 namespace {
