@@ -22,10 +22,6 @@ bool est_caractere_de_forme(char32_t c) {
   return c == apostrophe_typographique || est_alphabetique(c) || est_numerique(c);
 }
 
-// Only one elision is ever removed: «l'l'arbre» keeps its second «l».
-constexpr std::array<std::string_view, 10> elisions = {"jusqu'", "qu'", "d'", "l'", "j'",
-                                                       "m'",     "n'",  "s'", "t'", "c'"};
-
 void ajouter_mot(std::string_view mot, std::string& forme) {
   std::string plie;
   nfd_minuscules_sans_accents(mot, plie);
@@ -41,7 +37,8 @@ void ajouter_mot(std::string_view mot, std::string& forme) {
     }
   }
   std::string_view reste = droit;
-  for (std::string_view elision : elisions) {
+  // Only one elision is ever removed: «l'l'arbre» keeps its second «l».
+  for (std::string_view elision : ELISIONS) {
     if (reste.starts_with(elision)) {
       reste.remove_prefix(elision.size());
       break;
