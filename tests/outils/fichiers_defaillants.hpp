@@ -51,14 +51,20 @@ class FichiersDefaillants : public ps::Fichiers {
     if (echec_ecriture && vise(c)) return echec(*echec_ecriture);
     return reel().ecrire_durable(c, o);
   }
+  ps::ResultatSysteme<void> ecrire_durable_en_flux(const std::filesystem::path& c,
+                                                   const ps::ProducteurOctets& produire) override {
+    ++appels;
+    if (echec_ecriture && vise(c)) return echec(*echec_ecriture);
+    return reel().ecrire_durable_en_flux(c, produire);
+  }
   ps::ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                      const std::filesystem::path& vers) override {
     ++appels;
     if (echec_renommage && vise(vers)) return echec(*echec_renommage);
     return reel().renommer(de, vers);
   }
-  ps::ResultatSysteme<bool> renommer_sans_remplacer(
-      const std::filesystem::path& de, const std::filesystem::path& vers) override {
+  ps::ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,
+                                                    const std::filesystem::path& vers) override {
     ++appels;
     if (echec_renommage && vise(vers)) return echec(*echec_renommage);
     return reel().renommer_sans_remplacer(de, vers);
