@@ -31,15 +31,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/clang-san --output-on-failure -j "$coeurs"
 
-echo "== clang, ThreadSanitizer (store and commands)"
-# Only these two test programs are built: a third build of everything would
+echo "== clang, ThreadSanitizer (store, commands, gazetteer)"
+# Only these test programs are built: a third build of everything would
 # not fit in CI's time.
 cmake -S . -B build/clang-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DPSEUDO_TSAN=ON -DPSEUDO_BENCH=OFF
-cmake --build build/clang-tsan -j "$coeurs" --target test_depot test_commandes
+cmake --build build/clang-tsan -j "$coeurs" --target test_depot test_commandes test_gazetteer
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-for essai in test_depot test_commandes; do
+for essai in test_depot test_commandes test_gazetteer; do
   build/clang-tsan/tests/"$essai"
 done
 
