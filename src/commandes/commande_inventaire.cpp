@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "depot/lien_session.hpp"
 #include "inventaire/inventorier.hpp"
 #include "unicode/proprietes.hpp"
 
@@ -24,7 +23,7 @@ DeFond<PropositionInventaire, std::string> corps_inventorier() {
     // Recorded first, so that the source stays chosen when a later step refuses.
     contexte.session->avec([&](EtatHote& etat) { etat.chemin_source = std::filesystem::path(donne); });
 
-    auto reglage = reglages::lire_reglage_juge(depot::dossier_donnees(contexte.coquille));
+    auto reglage = reglages::lire_reglage_juge(contexte.coquille);
     if (!reglage) return tl::unexpected(std::move(reglage.error()));
     if (rogner(reglage->modele).empty()) {
       return tl::unexpected(std::string(
