@@ -76,7 +76,7 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
-  c.inventorier = corps_inventorier();
+  c.inventorier = corps_inventorier(fichiers);
   // The probes touch no state: their preparation only hands the endpoint on.
   c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {
     return [reseau, endpoint = std::move(endpoint)](const JetonArret&) -> Issue<ResultatSonde> {

@@ -346,7 +346,7 @@ TEST_F(CommandesAiguillees, ReponsesEtRefusDesDixCommandes) {
             "GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:1234\r\nConnection: close\r\n\r\n");
 }
 
-TEST_F(CommandesAiguillees, LesReglagesPassentParLeSystemeDeFichiersDonne) {
+TEST_F(CommandesAiguillees, LesReglagesSontLusEtEcritsParLeSystemeDeFichiersDonne) {
   ASSERT_EQ(
       appeler("pseudo_juge_brouillon", R"({"juge":{"endpoint":"http://h","modele":"ancien"}})").rfind("{", 0),
       0u);
@@ -357,6 +357,8 @@ TEST_F(CommandesAiguillees, LesReglagesPassentParLeSystemeDeFichiersDonne) {
   EXPECT_EQ(lire(donnees / "juge-local.json"), avant);
   fichiers.echec_dossiers = "lecture seule";
   EXPECT_EQ(appeler("pseudo_juge"), "ERREUR création du répertoire : lecture seule");
+  EXPECT_EQ(appeler("pseudo_inventorier", R"({"chemin":"/d"})"),
+            "ERREUR création du répertoire : lecture seule");
 }
 
 }  // namespace
