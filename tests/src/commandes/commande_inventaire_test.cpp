@@ -20,7 +20,6 @@
 #include "chiffrement/cles_forcees.hpp"
 #include "commandes/aiguilleur.hpp"
 #include "correspondance/preparation.hpp"
-#include "depot/lien_session.hpp"
 #include "gazetteer/gazetteer.hpp"
 #include "gazetteer/mentions.hpp"
 #include "ingestion/lecture_source.hpp"
@@ -56,7 +55,7 @@ class CommandeInventaire : public ::testing::Test {
 
   void enregistrer_assistant(const std::string& endpoint) {
     const reglages::JugeLocal juge{.endpoint = endpoint, .modele = "modele-essai", .logiciel = "autre"};
-    ASSERT_TRUE(reglages::enregistrer_reglage_juge(depot::dossier_donnees(coquille_), juge));
+    ASSERT_TRUE(reglages::enregistrer_reglage_juge(coquille_, juge));
   }
   std::string inventorier(const fs::path& chemin) {
     return appeler(*aiguilleur_, "pseudo_inventorier",
@@ -106,9 +105,9 @@ TEST_F(CommandeInventaire, ArreterFinitLInventaireEnCoursMaisPasLeSuivant) {
   std::ofstream(dossier_ / "courrier.txt")
       << "Le courrier de Clémence Vautrin et de Gérald Fontanel est arrivé.";
   enregistrer_assistant(serveur_->endpoint());
-  reglages::JugeLocal un_a_la_fois = *reglages::lire_reglage_juge(depot::dossier_donnees(coquille_));
+  reglages::JugeLocal un_a_la_fois = *reglages::lire_reglage_juge(coquille_);
   un_a_la_fois.paralleles = 1;
-  ASSERT_TRUE(reglages::enregistrer_reglage_juge(depot::dossier_donnees(coquille_), un_a_la_fois));
+  ASSERT_TRUE(reglages::enregistrer_reglage_juge(coquille_, un_a_la_fois));
 
   // A request made before the command starts is not its own.
   EXPECT_EQ(appeler(*aiguilleur_, "pseudo_interrompre"), "null");
