@@ -20,6 +20,7 @@
 #include "chiffrement/cles_forcees.hpp"
 #include "commandes/aiguilleur.hpp"
 #include "correspondance/preparation.hpp"
+#include "depot/lien_session.hpp"
 #include "gazetteer/gazetteer.hpp"
 #include "gazetteer/mentions.hpp"
 #include "ingestion/lecture_source.hpp"
@@ -66,6 +67,12 @@ class CommandeInventaire : public ::testing::Test {
     const auto vue = lire_json<VueEtat>(etat);
     return vue && vue->chemin_source ? *vue->chemin_source : "(aucune) " + etat;
   }
+  // The source as the session link on disk keeps it.
+  std::string source_du_lien() {
+    auto lien = depot::lire_lien_session(coquille_);
+    if (!lien || !*lien || !(*lien)->chemin_source) return "(aucune)";
+    return (*lien)->chemin_source->string();
+  }
   std::vector<std::string> evenements() {
     std::vector<std::string> charges;
     for (const auto& [nom, charge] : recepteur_.evenements()) {
@@ -92,11 +99,13 @@ TEST_F(CommandeInventaire, LaSourceEstRetenueAvantLesRefus) {
   const fs::path absent = dossier_ / "absent";
   EXPECT_EQ(inventorier(absent), reglages_a_ouvrir);
   EXPECT_EQ(source_de_la_session(), absent.string());
+  EXPECT_EQ(source_du_lien(), absent.string());
 
   enregistrer_assistant(serveur_->endpoint());
   const fs::path autre = dossier_ / "autre absent";
   EXPECT_EQ(inventorier(autre), "ERREUR ce chemin n'existe pas : " + autre.string());
   EXPECT_EQ(source_de_la_session(), autre.string());
+  EXPECT_EQ(source_du_lien(), autre.string());
   EXPECT_TRUE(recepteur_.evenements().empty());
   EXPECT_TRUE(serveur_->requetes().empty());
 }
