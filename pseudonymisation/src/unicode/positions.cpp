@@ -1,14 +1,34 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
+namespace {
+
+// Whether the `n` bytes from `octet` are all ASCII, eight at a time.
+bool tout_ascii(std::string_view texte, std::size_t octet, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t mot;
+    std::memcpy(&mot, texte.data() + octet + i, 8);
+    if ((mot & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(texte[octet + i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
-  for (std::size_t i = 0; i < caractere && octet < texte.size(); ++i) lire_caractere(texte, octet);
+  for (std::size_t i = 0; i < caractere && octet < texte.size(); ++i) passer_caractere(texte, octet);
   return octet;
 }
 
@@ -17,7 +37,7 @@ std::size_t caractere_de_l_octet(std::string_view texte, std::size_t octet) {
   std::size_t courant = 0;
   while (courant < texte.size()) {
     std::size_t suivant = courant;
-    lire_caractere(texte, suivant);
+    passer_caractere(texte, suivant);
     if (suivant > octet) break;
     courant = suivant;
     ++position;
@@ -35,17 +55,34 @@ IndexPositions::IndexPositions(std::string_view texte) : texte_(texte) {
   reperes_.reserve(texte.size() / pas + 1);
   std::size_t octet = 0;
   while (octet < texte.size()) {
-    if (nombre_ % pas == 0) reperes_.push_back(octet);
-    lire_caractere(texte, octet);
+    if (nombre_ % pas == 0) {
+      reperes_.push_back(octet);
+      // A block of ASCII bytes is a block of as many characters.
+      if (octet + pas <= texte.size() && tout_ascii(texte, octet, pas)) {
+        octet += pas;
+        nombre_ += pas;
+        continue;
+      }
+    }
+    passer_caractere(texte, octet);
     ++nombre_;
   }
   if (nombre_ % pas == 0) reperes_.push_back(octet);
 }
 
+bool IndexPositions::bloc_d_un_octet_par_caractere(std::size_t bloc) const {
+  const std::size_t debut = reperes_[bloc];
+  const std::size_t fin = bloc + 1 < reperes_.size() ? reperes_[bloc + 1] : texte_.size();
+  const std::size_t caracteres = bloc + 1 < reperes_.size() ? pas : nombre_ - bloc * pas;
+  return fin - debut == caracteres;
+}
+
 std::size_t IndexPositions::octet(std::size_t caractere) const {
   if (caractere >= nombre_) return texte_.size();
-  std::size_t o = reperes_[caractere / pas];
-  for (std::size_t i = 0; i < caractere % pas; ++i) lire_caractere(texte_, o);
+  const std::size_t bloc = caractere / pas;
+  std::size_t o = reperes_[bloc];
+  if (bloc_d_un_octet_par_caractere(bloc)) return o + caractere % pas;
+  for (std::size_t i = 0; i < caractere % pas; ++i) passer_caractere(texte_, o);
   return o;
 }
 
@@ -55,9 +92,10 @@ std::size_t IndexPositions::caractere(std::size_t octet) const {
   const auto bloc = static_cast<std::size_t>(std::distance(reperes_.begin(), it)) - 1;
   std::size_t position = bloc * pas;
   std::size_t o = reperes_[bloc];
+  if (bloc_d_un_octet_par_caractere(bloc)) return position + (octet - o);
   while (o < texte_.size()) {
     std::size_t suivant = o;
-    lire_caractere(texte_, suivant);
+    passer_caractere(texte_, suivant);
     if (suivant > octet) break;
     o = suivant;
     ++position;

@@ -31,6 +31,10 @@ class IndexPositions {
   std::string_view extrait(std::size_t debut, std::size_t fin) const;
 
  private:
+  // Whether each character of block `bloc` (from one landmark to the next)
+  // is one byte: then positions inside it are found without reading it.
+  bool bloc_d_un_octet_par_caractere(std::size_t bloc) const;
+
   static constexpr std::size_t pas = 64;
   std::string_view texte_;
   std::vector<std::size_t> reperes_;  // byte offset of characters 0, pas, 2*pas...

@@ -30,6 +30,11 @@ std::size_t sequence_valide(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+std::size_t longueur_de_sequence(std::string_view texte, std::size_t octet) {
+  const std::size_t n = sequence_valide(texte, octet);
+  return n == 0 ? 1 : n;
+}
+
 char32_t lire_caractere(std::string_view texte, std::size_t& octet) {
   const std::size_t n = sequence_valide(texte, octet);
   const auto b = [&](std::size_t k) {
@@ -87,7 +92,7 @@ std::size_t nombre_de_caracteres(std::string_view texte) {
   std::size_t n = 0;
   std::size_t octet = 0;
   while (octet < texte.size()) {
-    lire_caractere(texte, octet);
+    passer_caractere(texte, octet);
     ++n;
   }
   return n;

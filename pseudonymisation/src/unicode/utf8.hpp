@@ -31,6 +31,15 @@ inline bool est_ascii(std::string_view texte) {
 // Reads the code point that starts at byte `octet` and moves `octet` past it.
 char32_t lire_caractere(std::string_view texte, std::size_t& octet);
 
+// Bytes of the code point that starts at byte `octet`: its sequence's length,
+// or 1 for a stray byte, which reads as U+FFFD.
+std::size_t longueur_de_sequence(std::string_view texte, std::size_t octet);
+
+// Moves `octet` past the code point that starts there, as lire_caractere does.
+inline void passer_caractere(std::string_view texte, std::size_t& octet) {
+  octet += static_cast<unsigned char>(texte[octet]) < 0x80 ? 1 : longueur_de_sequence(texte, octet);
+}
+
 void ajouter_utf8(std::string& sortie, char32_t point);
 std::string en_utf8(std::u32string_view points);
 std::u32string en_points(std::string_view texte);
