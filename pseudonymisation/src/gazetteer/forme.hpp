@@ -12,6 +12,9 @@ namespace pseudonymisation {
 // Lower-case words without accents, leading elision removed, joined by single
 // spaces; possibly empty.
 std::string normaliser_forme(std::string_view texte);
+// The same into `forme`, whose buffer is reused: for callers that normalise
+// many texts in a row.
+void normaliser_forme(std::string_view texte, std::string& forme);
 
 // The normalised spellings of one real form: its comparison form, then (when
 // it holds an apostrophe) the comparison form of the text without apostrophes.
