@@ -15,7 +15,9 @@ function(pseudo_donnees cible fichier symbole)
 endfunction()
 
 # pseudo_tests(<dossier> <cibles liées>...)
-# One GoogleTest executable per test folder, named test_<folder>.
+# One GoogleTest executable per test folder, named test_<folder>; an
+# application folder named like an engine one (tests/src/envoi, which runs the
+# engine's pipeline over the real store) is test_appli_<folder>.
 function(pseudo_tests dossier)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dossier}/*.cpp)
   if(NOT sources)
@@ -23,6 +25,9 @@ function(pseudo_tests dossier)
   endif()
   get_filename_component(nom ${dossier} NAME)
   set(cible test_${nom})
+  if(TARGET ${cible})
+    set(cible test_appli_${nom})
+  endif()
   add_executable(${cible} ${sources})
   target_link_libraries(${cible} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${cible} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

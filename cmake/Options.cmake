@@ -12,9 +12,16 @@ if(PSEUDO_AVERTISSEMENTS_ERREURS)
   list(APPEND PSEUDO_FLAGS_AVERTISSEMENTS -Werror)
 endif()
 
+if(PSEUDO_SANITISEURS AND PSEUDO_TSAN)
+  message(FATAL_ERROR "PSEUDO_SANITISEURS and PSEUDO_TSAN cannot be combined")
+endif()
 if(PSEUDO_SANITISEURS)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(PSEUDO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Applies the project's warnings to one of our own targets (never to third-party code).

@@ -13,6 +13,8 @@ paquets=(
   libcurl4-openssl-dev
   pandoc
   maint-guide-fr
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  poppler-utils libxml2-utils
 )
 
 manquants=()

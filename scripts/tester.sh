@@ -2,7 +2,9 @@
 # Installs what the build needs, checks the format and the modules' include
 # order (ARCHITECTURE.md), then builds and runs every
 # test twice: with GCC, and with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails), then runs each fuzz target briefly.
+# UndefinedBehaviorSanitizer (any report fails); runs the tests of the store
+# and of the commands, where threads meet, under ThreadSanitizer; then runs
+# each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,18 @@ cmake --build build/clang-san -j "$coeurs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/clang-san --output-on-failure -j "$coeurs"
+
+echo "== clang, ThreadSanitizer (store and commands)"
+# Only these two test programs are built: a third build of everything would
+# not fit in CI's time.
+cmake -S . -B build/clang-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DPSEUDO_TSAN=ON -DPSEUDO_BENCH=OFF
+cmake --build build/clang-tsan -j "$coeurs" --target test_depot test_commandes
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+for essai in test_depot test_commandes; do
+  build/clang-tsan/tests/"$essai"
+done
 
 echo "== fuzz (${duree_fuzz} s par cible)"
 for cible in build/clang-san/fuzz/fuzz_*; do

@@ -56,14 +56,36 @@ std::optional<std::string> Depot::document_par_empreinte(std::string_view emprei
   return std::nullopt;
 }
 
-std::vector<std::pair<std::string, std::vector<Remplacement>>> Depot::cartes_et_textes() const {
-  const std::lock_guard verrou(mutex_);
+namespace {
+
+template <class Retenu>
+std::vector<std::pair<std::string, std::vector<Remplacement>>> copier_cartes(const Contenu& contenu,
+                                                                             Retenu&& retenu) {
   std::vector<std::pair<std::string, std::vector<Remplacement>>> copies;
-  for (const auto& [document_id, carte] : contenu_.cartes) {
-    const auto texte = contenu_.textes.find(document_id);
-    if (texte != contenu_.textes.end()) copies.emplace_back(texte->second, carte);
+  for (const auto& [document_id, carte] : contenu.cartes) {
+    if (!retenu(document_id)) continue;
+    const auto texte = contenu.textes.find(document_id);
+    if (texte != contenu.textes.end()) copies.emplace_back(texte->second, carte);
   }
   return copies;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<Remplacement>>> Depot::cartes_et_textes() const {
+  const std::lock_guard verrou(mutex_);
+  return copier_cartes(contenu_, [](const std::string&) { return true; });
+}
+
+std::vector<std::pair<std::string, std::vector<Remplacement>>> Depot::cartes_et_textes(
+    const std::set<std::string>& documents) const {
+  const std::lock_guard verrou(mutex_);
+  return copier_cartes(contenu_, [&](const std::string& id) { return documents.contains(id); });
+}
+
+std::vector<DocumentIngere> Depot::documents() const {
+  const std::lock_guard verrou(mutex_);
+  return contenu_.documents;
 }
 
 }  // namespace pseudonymisation::depot

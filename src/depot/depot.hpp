@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,11 @@ class Depot final : public Stockage {
   // Copies of (text, replacement map) for every map whose document has its
   // text, so that return pairs are computed without the lock.
   std::vector<std::pair<std::string, std::vector<Remplacement>>> cartes_et_textes() const;
+  // The same, for the documents of those ids only.
+  std::vector<std::pair<std::string, std::vector<Remplacement>>> cartes_et_textes(
+      const std::set<std::string>& documents) const;
+  // The stored documents in ingestion order, without their texts.
+  std::vector<DocumentIngere> documents() const;
 
  private:
   friend tl::expected<std::unique_ptr<Depot>, std::string> ouvrir_depot(const std::filesystem::path&,

@@ -1,9 +1,11 @@
 // A store held in memory, for the tests of the engine's callers: it keeps the
-// segments of its documents and the sendings consigned, and refuses the
-// reclassification of a segment exactly as the real store does.
+// segments of its documents, the pseudonymisations and the sendings recorded,
+// and refuses the reclassification of a segment exactly as the real store
+// does. A recording can be made to fail with a given store error.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,13 @@ class StockageMemoire : public Stockage {
  public:
   std::map<std::string, std::vector<SegmentSource>, std::less<>> segments;
   std::map<std::string, std::string, std::less<>> textes;
+  std::vector<Pseudonymisation> pseudonymisations;
+  std::map<std::string, std::vector<Remplacement>, std::less<>> cartes;
   std::vector<EntreeEnvoi> envois;
   int reclassements = 0;
+  int lectures = 0;  // of texts and segments
+  std::optional<std::string> refus_enregistrement;
+  std::optional<std::string> refus_consignation;
 
   // A segment of `document_id` with the next order.
   SegmentSource& ajouter_segment(const std::string& document_id, Sensibilite sensibilite,
@@ -35,10 +42,12 @@ class StockageMemoire : public Stockage {
   }
 
   std::vector<SegmentSource> lire_segments(std::string_view document_id) override {
+    ++lectures;
     const auto it = segments.find(document_id);
     return it == segments.end() ? std::vector<SegmentSource>{} : it->second;
   }
   Resultat<std::string> lire_texte(std::string_view document_id) override {
+    ++lectures;
     const auto it = textes.find(document_id);
     if (it == textes.end()) {
       return echec(VarianteErreur::DonneeInvalide, fmt::format("document inconnu : {}", document_id));
@@ -57,13 +66,19 @@ class StockageMemoire : public Stockage {
   }
   Resultat<Pseudonymisation> enregistrer_pseudonymisation(
       std::string_view document_id, const SubstitutionAEnregistrer& substitution) override {
-    return Pseudonymisation{.document_id = std::string(document_id),
-                            .empreinte_pseudo = std::string(substitution.empreinte),
-                            .nb_remplacements = substitution.remplacements.size(),
-                            .nb_ambigus = substitution.nb_ambigus,
-                            .nb_non_resolus = substitution.nb_non_resolus};
+    if (refus_enregistrement) return echec(VarianteErreur::DonneeInvalide, *refus_enregistrement);
+    pseudonymisations.push_back({.document_id = std::string(document_id),
+                                 .empreinte_pseudo = std::string(substitution.empreinte),
+                                 .nb_remplacements = substitution.remplacements.size(),
+                                 .nb_ambigus = substitution.nb_ambigus,
+                                 .nb_non_resolus = substitution.nb_non_resolus});
+    cartes.insert_or_assign(
+        std::string(document_id),
+        std::vector<Remplacement>(substitution.remplacements.begin(), substitution.remplacements.end()));
+    return pseudonymisations.back();
   }
   Resultat<void> consigner_envoi(const EntreeEnvoi& entree) override {
+    if (refus_consignation) return echec(VarianteErreur::DonneeInvalide, *refus_consignation);
     envois.push_back(entree);
     return {};
   }
@@ -74,7 +89,10 @@ class StockageMemoire : public Stockage {
   Resultat<EntreeEnvoi> marquer_envoye(const BordereauEnvoi& bordereau) override {
     return echec(VarianteErreur::DonneeInvalide, fmt::format("envoi inconnu : {}", bordereau.id));
   }
-  std::vector<Remplacement> lire_carte(std::string_view) override { return {}; }
+  std::vector<Remplacement> lire_carte(std::string_view document_id) override {
+    const auto it = cartes.find(document_id);
+    return it == cartes.end() ? std::vector<Remplacement>{} : it->second;
+  }
 };
 
 }  // namespace pseudonymisation::essais

@@ -24,17 +24,14 @@ bool est_caractere_de_forme(char32_t c) {
   return c == apostrophe_typographique || est_alphabetique(c) || est_numerique(c);
 }
 
-// Only one elision is ever removed: «l'l'arbre» keeps its second «l».
-constexpr std::array<std::string_view, 10> elisions = {"jusqu'", "qu'", "d'", "l'", "j'",
-                                                       "m'",     "n'",  "s'", "t'", "c'"};
-
 // The end of the elision, then the word's characters without apostrophes,
 // after a separating space when `forme` already holds a word; nothing when
 // no character is left. `plie` is the word folded, ASCII apostrophes only.
 void poser_mot(std::string_view plie, std::string& forme) {
   // Every elision ends with an apostrophe: a word without one has none.
   if (plie.find('\'') != std::string_view::npos) {
-    for (std::string_view elision : elisions) {
+    // Only one elision is ever removed: «l'l'arbre» keeps its second «l».
+    for (std::string_view elision : ELISIONS) {
       if (plie.starts_with(elision)) {
         plie.remove_prefix(elision.size());
         break;
@@ -155,7 +152,8 @@ void normaliser_forme(std::string_view texte, std::string& forme) {
     if (apostrophe) {
       std::size_t lu = debut_plie;
       const std::string_view mot(forme.data() + debut_plie, forme.size() - debut_plie);
-      for (std::string_view elision : elisions) {
+      // Only one elision is ever removed: «l'l'arbre» keeps its second «l».
+    for (std::string_view elision : ELISIONS) {
         if (mot.starts_with(elision)) {
           lu += elision.size();
           break;

@@ -3,11 +3,17 @@
 // are compared with forms stored elsewhere).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pseudonymisation {
+
+// Elided words that begin a French word, in the order they are tried: the
+// longer "jusqu'" and "qu'" before the letters they end with.
+inline constexpr std::array<std::string_view, 10> ELISIONS = {"jusqu'", "qu'", "d'", "l'", "j'",
+                                                              "m'",     "n'",  "s'", "t'", "c'"};
 
 // Lower-case words without accents, leading elision removed, joined by single
 // spaces; possibly empty.

@@ -113,6 +113,29 @@ std::uint64_t levenshtein_de(std::span<const C> a, std::span<const C> b) {
   return ligne[b.size()];
 }
 
+template <class C>
+std::uint64_t alignement_optimal_de(std::span<const C> a, std::span<const C> b) {
+  // Three rows: the swap looks two rows back.
+  const std::size_t largeur = b.size() + 1;
+  Tampon<std::uint64_t> lignes(3 * largeur, 0);
+  auto case_de = [&](std::size_t i, std::size_t j) -> std::uint64_t& {
+    return lignes[(i % 3) * largeur + j];
+  };
+  for (std::size_t j = 0; j <= b.size(); ++j) case_de(0, j) = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    case_de(i, 0) = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::uint64_t substitution = case_de(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1);
+      std::uint64_t meilleure = std::min({substitution, case_de(i - 1, j) + 1, case_de(i, j - 1) + 1});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        meilleure = std::min(meilleure, case_de(i - 2, j - 2) + 1);
+      }
+      case_de(i, j) = meilleure;
+    }
+  }
+  return case_de(a.size(), b.size());
+}
+
 // Kept zero between calls: only the motif's own entries are set, then cleared.
 std::uint64_t levenshtein_par_bits(std::span<const char> motif, std::span<const char> texte) {
   const std::size_t m = motif.size();
@@ -144,6 +167,10 @@ std::uint64_t distance_levenshtein(std::string_view a, std::string_view b) {
                              std::span<const char>(b.data(), b.size()));
   }
   return sur_les_caracteres(a, b, [](auto pa, auto pb) { return levenshtein_de(pa, pb); });
+}
+
+std::uint64_t distance_alignement_optimal(std::string_view a, std::string_view b) {
+  return sur_les_caracteres(a, b, [](auto pa, auto pb) { return alignement_optimal_de(pa, pb); });
 }
 
 }  // namespace pseudonymisation

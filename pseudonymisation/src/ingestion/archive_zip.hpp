@@ -1,6 +1,7 @@
-// Reading a ZIP archive held in memory (libzip). Members are opened as streams
-// that decompress while they are read; read them with lire_membre, which caps
-// what one member may inflate to.
+// ZIP archives held in memory (libzip). Reading: members are opened as
+// streams that decompress while they are read; read them with lire_membre,
+// which caps what one member may inflate to. Writing: one deterministic layout
+// for the packages this system produces.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -48,5 +50,17 @@ class ArchiveZip {
   explicit ArchiveZip(void* archive) : archive_(archive) {}
   std::unique_ptr<void, Fermeture> archive_;
 };
+
+struct MembreArchive {
+  std::string nom;
+  std::string contenu;
+};
+
+// One file entry per member, in the given order, under exactly its name:
+// deflated at level 6, dated 1980-01-01 00:00:00 whatever the clock says,
+// a regular file of mode 0644, no extra field, no directory entry, no comment
+// and no encryption, so that equal members give identical bytes. The error is
+// a French sentence (two members of one name, memory exhausted).
+tl::expected<std::string, std::string> ecrire_archive_zip(const std::vector<MembreArchive>& membres);
 
 }  // namespace pseudonymisation

@@ -46,28 +46,6 @@ bool est_lettre_comptee(char32_t c) {
 
 bool est_du_mot(char32_t c) { return c == U'\'' || c == U'\u2019' || est_lettre_comptee(c); }
 
-// French accents only: the other languages' accented letters stay as they are.
-char32_t replier_accents(char32_t c) {
-  switch (c) {
-    case U'à':
-    case U'â':
-    case U'ä': return U'a';
-    case U'ç': return U'c';
-    case U'è':
-    case U'é':
-    case U'ê':
-    case U'ë': return U'e';
-    case U'î':
-    case U'ï': return U'i';
-    case U'ô':
-    case U'ö': return U'o';
-    case U'ù':
-    case U'û':
-    case U'ü': return U'u';
-    default: return c;
-  }
-}
-
 // Letters only (apostrophes go), each lower-cased to the first character of its
 // mapping, then folded.
 void replier_texte(std::string_view mot, std::string& sortie) {
@@ -81,7 +59,7 @@ void replier_texte(std::string_view mot, std::string& sortie) {
       const std::u32string m = minuscules(c);
       if (!m.empty()) minuscule = m.front();
     }
-    ajouter_utf8(sortie, replier_accents(minuscule));
+    ajouter_utf8(sortie, sans_accent_francais(minuscule));
   });
 }
 

@@ -16,17 +16,6 @@ namespace pseudonymisation {
 
 namespace {
 
-// After the last dot of the file name; none when there is no dot or the only
-// one opens the name (".profile"), or when it is not valid Unicode.
-std::string extension_de(const std::filesystem::path& chemin) {
-  const std::string nom = chemin.filename().string();
-  const std::size_t point = nom.rfind('.');
-  if (point == std::string::npos || point == 0) return {};
-  const std::string_view extension = std::string_view(nom).substr(point + 1);
-  if (!est_utf8_valide(extension)) return {};
-  return en_minuscules(extension);
-}
-
 Resultat<DocumentExtrait> trop_volumineuse(std::uint64_t taille) {
   return echec(VarianteErreur::LectureSource,
                fmt::format("source trop volumineuse : {} octets, plafond {} octets (128 Mio)", taille,
@@ -42,6 +31,15 @@ bool a_un_alphanumerique(std::string_view texte) {
 }
 
 }  // namespace
+
+std::string extension_du_fichier(const std::filesystem::path& chemin) {
+  const std::string nom = chemin.filename().string();
+  const std::size_t point = nom.rfind('.');
+  if (point == std::string::npos || point == 0) return {};
+  const std::string_view extension = std::string_view(nom).substr(point + 1);
+  if (!est_utf8_valide(extension)) return {};
+  return en_minuscules(extension);
+}
 
 Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource format) {
   if (octets.size() > taille_source_max) return trop_volumineuse(octets.size());
@@ -79,7 +77,7 @@ Resultat<DocumentExtrait> extraire_texte(std::string_view octets, FormatSource f
 }
 
 Resultat<DocumentExtrait> lire_source(const std::filesystem::path& chemin) {
-  const std::string extension = extension_de(chemin);
+  const std::string extension = extension_du_fichier(chemin);
   const FormatSource format = format_depuis_extension(extension);
   if (format == FormatSource::Aucun) {
     return echec(VarianteErreur::FormatNonSupporte,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "erreur/erreur.hpp"
@@ -14,6 +15,10 @@ namespace pseudonymisation {
 
 // The largest source read (128 MiB), on disk and in memory alike.
 inline constexpr std::uint64_t taille_source_max = 134217728;
+
+// After the last dot of the file name, lower-cased; empty when there is no dot,
+// when the only one opens the name (".profile"), or when it is not valid Unicode.
+std::string extension_du_fichier(const std::filesystem::path& chemin);
 
 // The format comes from the extension alone: an extension no reader takes is
 // refused (FormatNonSupporte) before the file is touched, even when it does not exist.

@@ -10,6 +10,11 @@
 //
 // A field left out of the input keeps the value of a default-constructed
 // record, so defaults are the default member initialisers of the type.
+//
+// Stored records leave out what their fields' Ecriture says. A record that
+// declares `static constexpr bool toutes_les_cles = true;` (the command answers)
+// writes every key whatever its fields say: an absent value as null, an empty
+// list as [].
 #pragma once
 
 #include <array>
@@ -75,6 +80,15 @@ concept EstEnregistrement = requires {
 
 namespace detail {
 
+template <class Description>
+constexpr bool ecrit_toutes_les_cles() {
+  if constexpr (requires { Description::toutes_les_cles; }) {
+    return Description::toutes_les_cles;
+  } else {
+    return false;
+  }
+}
+
 template <class Tuple, class F, std::size_t... I>
 void pour_chaque_champ(const Tuple& champs, F&& f, std::index_sequence<I...>) {
   (f(std::integral_constant<std::size_t, I>{}, std::get<I>(champs)), ...);
@@ -120,7 +134,9 @@ struct TraitJson<T> {
     detail::pour_chaque_champ(Description::champs, [&](auto, const auto& champ) {
       using Type = typename std::decay_t<decltype(champ)>::Type;
       const Type& valeur = enregistrement.*(champ.membre);
-      switch (champ.ecriture) {
+      const Ecriture ecriture =
+          detail::ecrit_toutes_les_cles<Description>() ? Ecriture::Toujours : champ.ecriture;
+      switch (ecriture) {
         case Ecriture::SaufVide:
           if (detail::est_vide(valeur)) return;
           break;

@@ -2,7 +2,8 @@
 
 namespace pseudonymisation {
 
-std::string variante_inconnue(std::string_view lu, const std::string_view* noms, std::size_t nombre) {
+std::string variante_inconnue(const Chemin& ou, std::string_view lu, const std::string_view* noms,
+                              std::size_t nombre) {
   std::string attendu;
   if (nombre == 0) {
     attendu = "there are no variants";
@@ -17,6 +18,7 @@ std::string variante_inconnue(std::string_view lu, const std::string_view* noms,
       attendu += fmt::format("`{}`", noms[i]);
     }
   }
+  if (ou.taire_valeurs) return fmt::format("unknown variant, expected {}", attendu);
   return fmt::format("unknown variant `{}`, expected {}", lu, attendu);
 }
 

@@ -24,8 +24,10 @@ concept EstEnumeration = requires {
   EnumerationJson<E>::valeurs;
 };
 
-// "unknown variant `x`, expected one of `a`, `b`" (or "`a` or `b`" for two).
-std::string variante_inconnue(std::string_view lu, const std::string_view* noms, std::size_t nombre);
+// "unknown variant `x`, expected one of `a`, `b`" (or "`a` or `b`" for two);
+// "unknown variant, expected ..." when `ou` withholds values.
+std::string variante_inconnue(const Chemin& ou, std::string_view lu, const std::string_view* noms,
+                              std::size_t nombre);
 
 template <class E>
 std::string_view orthographe(E valeur) {
@@ -58,7 +60,7 @@ struct TraitJson<E> {
     }
     std::vector<std::string_view> noms;
     for (const auto& paire : EnumerationJson<E>::valeurs) noms.push_back(paire.second);
-    return erreur_a(ou, variante_inconnue(*nom, noms.data(), noms.size()));
+    return erreur_a(ou, variante_inconnue(ou, *nom, noms.data(), noms.size()));
   }
   static void ecrire(E valeur, EcrivainJson& e) { e.chaine(orthographe(valeur)); }
 };

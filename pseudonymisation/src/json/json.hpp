@@ -9,24 +9,30 @@
 #include "json/enregistrement.hpp"
 #include "json/enumeration.hpp"
 #include "json/lecture.hpp"
+#include "json/uplet.hpp"
 #include "json/valeur.hpp"
 #include "json/variante.hpp"
 
 namespace pseudonymisation {
 
+// Whether a refusal may quote the value it refused. What the interface sends
+// is read SansValeurs: it may carry a pass phrase or a real name.
+enum class Citation : std::uint8_t { AvecValeurs, SansValeurs };
+
 template <class T>
-tl::expected<T, ErreurJson> lire_valeur(const ValeurJson& v) {
+tl::expected<T, ErreurJson> lire_valeur(const ValeurJson& v, Citation citation = Citation::AvecValeurs) {
   T sortie{};
-  const Chemin racine;
+  Chemin racine;
+  racine.taire_valeurs = citation == Citation::SansValeurs;
   if (auto r = TraitJson<T>::lire(v, sortie, racine); !r) return tl::unexpected(r.error());
   return sortie;
 }
 
 template <class T>
-tl::expected<T, ErreurJson> lire_json(std::string_view texte) {
+tl::expected<T, ErreurJson> lire_json(std::string_view texte, Citation citation = Citation::AvecValeurs) {
   auto valeur = analyser_json(texte);
   if (!valeur) return tl::unexpected(valeur.error());
-  return lire_valeur<T>(*valeur);
+  return lire_valeur<T>(*valeur, citation);
 }
 
 template <class T>

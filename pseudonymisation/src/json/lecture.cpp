@@ -23,16 +23,19 @@ tl::unexpected<ErreurJson> erreur_a(const Chemin& ou, std::string message) {
   return tl::unexpected(ErreurJson{std::move(message)});
 }
 
-std::string decrire_valeur(const ValeurJson& v) {
+std::string decrire_valeur(const ValeurJson& v, const Chemin& ou) {
   using T = ValeurJson::Type;
+  const bool taire = ou.taire_valeurs;
   switch (v.type()) {
     case T::Null: return "null";
-    case T::Booleen: return fmt::format("boolean `{}`", v.vrai());
-    case T::Entier: return fmt::format("integer `{}`", v.entier());
-    case T::NonSigne: return fmt::format("integer `{}`", v.non_signe());
-    case T::Flottant: return fmt::format("floating point `{}`", v.texte());
+    case T::Booleen: return taire ? "boolean" : fmt::format("boolean `{}`", v.vrai());
+    case T::Entier: return taire ? "integer" : fmt::format("integer `{}`", v.entier());
+    case T::NonSigne: return taire ? "integer" : fmt::format("integer `{}`", v.non_signe());
+    case T::Flottant: return taire ? "floating point" : fmt::format("floating point `{}`", v.texte());
     case T::Chaine: {
-      std::string s = "string ";
+      std::string s = "string";
+      if (taire) return s;
+      s += ' ';
       ecrire_chaine(s, v.texte());
       return s;
     }
@@ -43,7 +46,7 @@ std::string decrire_valeur(const ValeurJson& v) {
 }
 
 tl::unexpected<ErreurJson> type_invalide(const Chemin& ou, const ValeurJson& v, std::string_view attendu) {
-  return erreur_a(ou, fmt::format("invalid type: {}, expected {}", decrire_valeur(v), attendu));
+  return erreur_a(ou, fmt::format("invalid type: {}, expected {}", decrire_valeur(v, ou), attendu));
 }
 
 }  // namespace pseudonymisation

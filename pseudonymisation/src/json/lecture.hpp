@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,14 +25,18 @@
 namespace pseudonymisation {
 
 // The place of a value in the document being read: a chain of keys and indices.
+// `taire_valeurs`, set at the root and inherited, keeps the values read out of
+// the messages ("invalid type: string, expected u64"): what the interface sends
+// may be a pass phrase or a real name, and a refusal must name the field only.
 struct Chemin {
   const Chemin* parent = nullptr;
   std::string_view cle;
   std::size_t indice = 0;
   bool est_indice = false;
+  bool taire_valeurs = false;
 
-  Chemin membre(std::string_view k) const { return Chemin{this, k, 0, false}; }
-  Chemin element(std::size_t i) const { return Chemin{this, {}, i, true}; }
+  Chemin membre(std::string_view k) const { return Chemin{this, k, 0, false, taire_valeurs}; }
+  Chemin element(std::size_t i) const { return Chemin{this, {}, i, true, taire_valeurs}; }
   std::string texte() const;
 };
 
@@ -40,7 +46,8 @@ using Lecture = tl::expected<void, ErreurJson>;
 tl::unexpected<ErreurJson> erreur_a(const Chemin& ou, std::string message);
 // "invalid type: <what was found>, expected <attendu>"
 tl::unexpected<ErreurJson> type_invalide(const Chemin& ou, const ValeurJson& v, std::string_view attendu);
-std::string decrire_valeur(const ValeurJson& v);
+// "string \"3\"", "integer `-1`"; only the kind ("string") when `ou` withholds values.
+std::string decrire_valeur(const ValeurJson& v, const Chemin& ou);
 
 template <class T, class = void>
 struct TraitJson;
@@ -54,6 +61,22 @@ struct TraitJson<std::string> {
     return {};
   }
   static void ecrire(const std::string& s, EcrivainJson& e) { e.chaine(s); }
+};
+
+// A path as its text, UTF-8. Bytes that are not UTF-8 would make the file
+// unreadable: a writer that may meet them checks its paths first.
+template <>
+struct TraitJson<std::filesystem::path> {
+  static Lecture lire(const ValeurJson& v, std::filesystem::path& sortie, const Chemin& ou) {
+    if (!v.est(ValeurJson::Type::Chaine)) return type_invalide(ou, v, "path string");
+    const std::string& texte = v.texte();
+    sortie = std::filesystem::path(std::u8string(texte.begin(), texte.end()));
+    return {};
+  }
+  static void ecrire(const std::filesystem::path& chemin, EcrivainJson& e) {
+    const std::u8string texte = chemin.u8string();
+    e.chaine(std::string_view(reinterpret_cast<const char*>(texte.data()), texte.size()));
+  }
 };
 
 template <>
@@ -109,7 +132,8 @@ struct TraitJson<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 
  private:
   static tl::unexpected<ErreurJson> hors_bornes(const Chemin& ou, const ValeurJson& v) {
-    return erreur_a(ou, fmt::format("invalid value: {}, expected {}", decrire_valeur(v), nom_entier<T>()));
+    return erreur_a(ou,
+                    fmt::format("invalid value: {}, expected {}", decrire_valeur(v, ou), nom_entier<T>()));
   }
 };
 
@@ -175,6 +199,28 @@ struct TraitJson<std::vector<T>> {
   static void ecrire(const std::vector<T>& liste, EcrivainJson& e) {
     e.debut_tableau();
     for (const auto& element : liste) TraitJson<T>::ecrire(element, e);
+    e.fin_tableau();
+  }
+};
+
+// A pair, as an array of exactly two values.
+template <class A, class B>
+struct TraitJson<std::pair<A, B>> {
+  static Lecture lire(const ValeurJson& v, std::pair<A, B>& sortie, const Chemin& ou) {
+    if (!v.est(ValeurJson::Type::Tableau)) return type_invalide(ou, v, "a tuple of size 2");
+    if (v.elements().size() != 2) {
+      return erreur_a(ou, fmt::format("invalid length {}, expected a tuple of size 2", v.elements().size()));
+    }
+    std::pair<A, B> paire;
+    if (auto r = TraitJson<A>::lire(v.elements()[0], paire.first, ou.element(0)); !r) return r;
+    if (auto r = TraitJson<B>::lire(v.elements()[1], paire.second, ou.element(1)); !r) return r;
+    sortie = std::move(paire);
+    return {};
+  }
+  static void ecrire(const std::pair<A, B>& paire, EcrivainJson& e) {
+    e.debut_tableau();
+    TraitJson<A>::ecrire(paire.first, e);
+    TraitJson<B>::ecrire(paire.second, e);
     e.fin_tableau();
   }
 };

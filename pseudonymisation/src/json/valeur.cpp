@@ -1,5 +1,7 @@
 #include "json/valeur.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -138,6 +140,15 @@ class Constructeur : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
+const ValeurJson* chercher_membre(const ValeurJson& v, std::string_view cle) {
+  if (!v.est(ValeurJson::Type::Objet)) return nullptr;
+  const ValeurJson* trouve = nullptr;
+  for (const auto& membre : v.membres()) {
+    if (membre.first == cle) trouve = &membre.second;
+  }
+  return trouve;
+}
+
 tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
   if (texte.starts_with(marque_d_ordre_utf8)) {
     return tl::unexpected(ErreurJson{"expected value at line 1 column 1"});
@@ -147,6 +158,19 @@ tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
                                             nlohmann::json::input_format_t::json, true, false);
   if (!ok) {
     return tl::unexpected(ErreurJson{constructeur.erreur().empty() ? "invalid JSON" : constructeur.erreur()});
+  }
+  // nlohmann's lexer takes a NUL byte for the end of the input, so whatever
+  // follows one would pass unread. Inside a string it is refused already; a
+  // parse that succeeded met it after the value.
+  if (const std::size_t nul = texte.find('\0'); nul != std::string_view::npos) {
+    const std::size_t debut_ligne = texte.rfind('\n', nul);
+    const std::size_t ligne =
+        1 + static_cast<std::size_t>(std::count(texte.begin(), texte.begin() + nul, '\n'));
+    const std::size_t colonne = debut_ligne == std::string_view::npos ? nul + 1 : nul - debut_ligne;
+    return tl::unexpected(ErreurJson{fmt::format(
+        "parse error at line {}, column {}: syntax error while parsing value - invalid literal; last read: "
+        "'<U+0000>'; expected end of input",
+        ligne, colonne)});
   }
   return std::move(constructeur.racine());
 }

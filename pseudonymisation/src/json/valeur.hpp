@@ -59,6 +59,10 @@ class ValeurJson {
   std::vector<Membre> membres_;
 };
 
+// The last member named `cle` (a parsed object read into a map keeps the last
+// of a repeated key); nothing when `v` is not an object or has no such member.
+const ValeurJson* chercher_membre(const ValeurJson& v, std::string_view cle);
+
 // Nesting deeper than this is refused, so that no input can exhaust the stack.
 inline constexpr std::size_t profondeur_maximale_json = 128;
 

@@ -87,7 +87,7 @@ struct TraitJson<std::variant<A...>> {
   }
 
   static tl::unexpected<ErreurJson> inconnue(const Chemin& ou, std::string_view nom) {
-    return erreur_a(ou, variante_inconnue(nom, Description::noms.data(), Description::noms.size()));
+    return erreur_a(ou, variante_inconnue(ou, nom, Description::noms.data(), Description::noms.size()));
   }
 
   // `contenu` is null for the bare-name form.

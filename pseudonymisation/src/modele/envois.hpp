@@ -1,7 +1,9 @@
 // What a pseudonymisation and a sending leave behind: the record of one
-// pseudonymised text, its replaced spans, and the sending journal's entries.
+// pseudonymised text, its replaced spans, the return pairs drawn from them,
+// and the sending journal's entries.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +75,16 @@ struct Remplacement {
   OrigineRemplacement origine;
   std::string substitut;  // empty when the record does not know it
   friend bool operator==(const Remplacement&, const Remplacement&) = default;
+};
+
+// A substitute that a copy shows, the source text it replaced and the code it
+// was replaced under: what restitution applies first, so that every name and
+// identifier comes back exactly as it stood. Triples compare whole, byte for byte.
+struct PaireRetour {
+  std::string substitut;     // as written in the pseudonymised text
+  std::string forme_reelle;  // the source text it replaced
+  std::string code;          // the entry's code, or a pattern's code ("tel", "mail"...)
+  friend auto operator<=>(const PaireRetour&, const PaireRetour&) = default;
 };
 
 struct EntreeEnvoi {

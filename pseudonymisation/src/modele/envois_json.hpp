@@ -1,5 +1,6 @@
-// The stored JSON form of the sending records. The three enumerations are
-// spelled in three letter cases: "prepare", "Exacte", "distance-courte".
+// The stored JSON form of the sending records and of the return pairs. The
+// three enumerations are spelled in three letter cases: "prepare", "Exacte",
+// "distance-courte".
 #pragma once
 
 #include "json/json.hpp"
@@ -58,6 +59,13 @@ struct EnregistrementJson<Remplacement> {
       requis("ambigu", &R::ambigu),         requis("non_resolu", &R::non_resolu),
       requis("origine", &R::origine),       defaut("substitut", &R::substitut),  // written also when empty
   };
+};
+
+// An array of exactly three strings, in the order of the triple.
+template <>
+struct UpletJson<PaireRetour> {
+  using P = PaireRetour;
+  static constexpr auto membres = std::tuple{&P::substitut, &P::forme_reelle, &P::code};
 };
 
 template <>

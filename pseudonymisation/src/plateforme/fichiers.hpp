@@ -7,9 +7,11 @@
 // different paths.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -21,6 +23,15 @@ struct ErreurSysteme {
 
 template <class T>
 using ResultatSysteme = tl::expected<T, ErreurSysteme>;
+
+enum class NatureChemin : std::uint8_t { Absent, Fichier, Dossier, Autre };
+
+struct EntreeDossier {
+  std::filesystem::path chemin;  // the folder joined with the entry's name
+  // Of the entry itself: a symbolic link is Autre whatever it points at, and
+  // so is an entry whose metadata cannot be read.
+  NatureChemin nature;
+};
 
 class Fichiers {
  public:
@@ -57,6 +68,19 @@ class Fichiers {
   virtual ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) = 0;
   // Makes a rename inside `dossier` durable.
   virtual ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& dossier) = 0;
+
+  // What stands at `chemin`, links followed (a link to a folder is a folder,
+  // a dangling link is absent). The defaults below serve every platform
+  // through std::filesystem; fakes override them to provoke a failure.
+  virtual ResultatSysteme<NatureChemin> nature(const std::filesystem::path& chemin);
+  // The absolute form of an existing path, without links, "." or "..".
+  virtual ResultatSysteme<std::filesystem::path> canonique(const std::filesystem::path& chemin);
+  // The process's current folder, against which relative paths are resolved.
+  virtual ResultatSysteme<std::filesystem::path> repertoire_courant();
+  // The entries of a folder in the order the system lists them, without "."
+  // and "..", nothing filtered nor sorted. Fails only when the folder cannot
+  // be opened; should the listing break off, what was listed is kept.
+  virtual ResultatSysteme<std::vector<EntreeDossier>> lister_dossier(const std::filesystem::path& dossier);
 };
 
 // The process's real file system.

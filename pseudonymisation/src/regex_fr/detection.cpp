@@ -21,6 +21,13 @@ std::string_view code_motif(TypeMotif type) {
   return "";
 }
 
+std::optional<TypeMotif> motif_du_code(std::string_view code) {
+  for (std::uint8_t t = 0; t <= static_cast<std::uint8_t>(TypeMotif::Nir); ++t) {
+    if (code == code_motif(static_cast<TypeMotif>(t))) return static_cast<TypeMotif>(t);
+  }
+  return std::nullopt;
+}
+
 std::string_view libelle_motif(TypeMotif type) {
   switch (type) {
     case TypeMotif::Telephone: return "téléphone (regex)";

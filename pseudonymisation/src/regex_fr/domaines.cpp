@@ -25,7 +25,10 @@ bool domaine_a_tld_connu(std::string_view nom) {
 
 bool site_dans_texte(std::string_view mot, std::string_view suite) {
   if (!suite.empty() && suite.front() == '.') {
-    const std::u32string apres = en_points(suite.substr(1));
+    // Only the letters after the dot and the character after them count: a
+    // domain has at most six letters, so sixteen bytes hold both, and the
+    // rest of a long text is not decoded for every name before a full stop.
+    const std::u32string apres = en_points(suite.substr(1, 16));
     const std::string lettres = lettres_apres_point(apres);
     if (!lettres.empty() && est_tld_de_site(lettres)) {
       if (lettres.size() == apres.size()) return true;

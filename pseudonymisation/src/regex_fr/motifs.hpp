@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,8 @@ enum class TypeMotif : std::uint8_t { Telephone, Courriel, Site, Iban, Siret, Si
 
 // The kind's code text ("tel", "mail", "site", "iban", "siret", "siren", "nir").
 std::string_view code_motif(TypeMotif type);
+// The kind whose code text is exactly `code`, if any.
+std::optional<TypeMotif> motif_du_code(std::string_view code);
 // The label of a residual finding of this kind ("téléphone (regex)"...).
 std::string_view libelle_motif(TypeMotif type);
 

@@ -136,6 +136,26 @@ std::size_t siret_siren_en(Caracteres t, std::size_t p, Candidats& candidats) {
   return suite;
 }
 
+// An intra-community VAT number: "FR", a key of two digits or capital
+// letters, then the company's SIREN, each part optionally after one space.
+// The SIREN alone is the hit: the same nine digits must get the same
+// substitute here as where they stand alone, while "FR" and the key stay.
+std::size_t siren_de_tva_en(Caracteres t, std::size_t p, Candidats& candidats) {
+  const auto espace_facultative = [&](std::size_t i) { return i < t.size() && t[i] == U' ' ? i + 1 : i; };
+  std::size_t i = espace_facultative(p + 2);
+  for (std::size_t fin_cle = i + 2; i < fin_cle; ++i) {
+    if (i >= t.size() || !(est_chiffre(t[i]) || (t[i] >= U'A' && t[i] <= U'Z'))) return p + 1;
+  }
+  i = espace_facultative(i);
+  if (i >= t.size() || !est_chiffre(t[i])) return p + 1;
+  const GroupesDeChiffres groupes = groupes_de_chiffres(t, i);
+  const bool disposition = groupes.longueurs == std::vector<std::size_t>{9} ||
+                           groupes.longueurs == std::vector<std::size_t>{3, 3, 3};
+  if (!disposition || !luhn_valide(groupes.chiffres) || suivi_d_alphanumerique(t, groupes.fin)) return p + 1;
+  candidats.push_back({i, groupes.fin, TypeMotif::Siren});
+  return groupes.fin;
+}
+
 constexpr bool commence_un_nir(char32_t c) {
   return c == U'1' || c == U'2' || c == U'3' || c == U'4' || c == U'7' || c == U'8';
 }
@@ -150,6 +170,11 @@ std::size_t nir_en(Caracteres t, std::size_t p, Candidats& candidats) {
   if (!cle_nir_valide(compact) || suivi_d_alphanumerique(t, fin)) return p + 1;
   candidats.push_back({p, fin, TypeMotif::Nir});
   return fin;
+}
+
+// IBANs and VAT numbers: "FR" in either case.
+bool commence_par_fr(Caracteres t, std::size_t p) {
+  return (t[p] == U'F' || t[p] == U'f') && p + 1 < t.size() && (t[p + 1] == U'R' || t[p + 1] == U'r');
 }
 
 // Calls `essai(p)` at every word start accepted by `ouvre`; `essai` answers
@@ -176,10 +201,7 @@ void telephones(Caracteres t, Candidats& candidats, std::vector<Bornes>& fragmen
 
 void ibans(Caracteres t, Candidats& candidats) {
   parcourir_debuts_de_mot(
-      t,
-      [&](std::size_t p) {
-        return (t[p] == U'F' || t[p] == U'f') && p + 1 < t.size() && (t[p + 1] == U'R' || t[p + 1] == U'r');
-      },
+      t, [&](std::size_t p) { return commence_par_fr(t, p); },
       [&](std::size_t p) { return iban_en(t, p, candidats); });
 }
 
@@ -187,6 +209,9 @@ void sirets_sirens(Caracteres t, Candidats& candidats) {
   parcourir_debuts_de_mot(
       t, [&](std::size_t p) { return est_chiffre(t[p]); },
       [&](std::size_t p) { return siret_siren_en(t, p, candidats); });
+  parcourir_debuts_de_mot(
+      t, [&](std::size_t p) { return commence_par_fr(t, p); },
+      [&](std::size_t p) { return siren_de_tva_en(t, p, candidats); });
 }
 
 void nirs(Caracteres t, Candidats& candidats) {

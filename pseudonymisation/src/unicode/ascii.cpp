@@ -57,4 +57,16 @@ std::string lettres_apres_point(std::u32string_view caracteres) {
   return sortie;
 }
 
+std::optional<std::uint32_t> entier_decimal_32(std::string_view texte) {
+  if (!texte.empty() && texte.front() == '+') texte.remove_prefix(1);
+  if (texte.empty()) return std::nullopt;
+  std::uint64_t valeur = 0;
+  for (const char c : texte) {
+    if (!est_chiffre(static_cast<unsigned char>(c))) return std::nullopt;
+    valeur = valeur * 10 + static_cast<std::uint64_t>(c - '0');
+    if (valeur > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(valeur);
+}
+
 }  // namespace pseudonymisation

@@ -4,6 +4,8 @@
 // a multi-byte sequence falls in the ASCII range.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,10 @@ std::string minuscules_ascii(std::string_view texte);
 
 // The leading ASCII letters, lower-cased, up to the first other character.
 std::string lettres_apres_point(std::u32string_view caracteres);
+
+// A whole number written as an optional leading "+" then ASCII digits only
+// (leading zeros allowed), when it fits 32 bits unsigned; nothing otherwise,
+// the empty text and a lone sign included. Nothing is trimmed.
+std::optional<std::uint32_t> entier_decimal_32(std::string_view texte);
 
 }  // namespace pseudonymisation

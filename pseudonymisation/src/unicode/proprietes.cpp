@@ -28,6 +28,8 @@ bool est_marque(char32_t c) { return (masque(c) & U_GC_M_MASK) != 0; }
 
 bool est_majuscule(char32_t c) { return u_hasBinaryProperty(icu(c), UCHAR_UPPERCASE) != 0; }
 
+bool est_minuscule(char32_t c) { return u_hasBinaryProperty(icu(c), UCHAR_LOWERCASE) != 0; }
+
 bool est_lettre(char32_t c) { return (masque(c) & U_GC_L_MASK) != 0; }
 
 std::u32string minuscules(char32_t c) {
@@ -59,6 +61,27 @@ void ajouter_minuscules(std::string& sortie, char32_t c) {
     return;
   }
   for (char32_t p : minuscules(c)) ajouter_utf8(sortie, p);
+}
+
+char32_t sans_accent_francais(char32_t c) {
+  switch (c) {
+    case U'à':
+    case U'â':
+    case U'ä': return U'a';
+    case U'ç': return U'c';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë': return U'e';
+    case U'î':
+    case U'ï': return U'i';
+    case U'ô':
+    case U'ö': return U'o';
+    case U'ù':
+    case U'û':
+    case U'ü': return U'u';
+    default: return c;
+  }
 }
 
 std::string en_minuscules(std::string_view texte) {

@@ -108,6 +108,14 @@ std::size_t premier_octet_invalide(std::string_view octets) {
   return std::string_view::npos;
 }
 
+std::string reparer_utf8(std::string_view octets) {
+  std::size_t i = premier_octet_invalide(octets);
+  if (i == std::string_view::npos) return std::string(octets);
+  std::string sortie(octets.substr(0, i));
+  while (i < octets.size()) ajouter_utf8(sortie, lire_caractere(octets, i));
+  return sortie;
+}
+
 bool est_utf8_valide(std::string_view octets) {
   return premier_octet_invalide(octets) == std::string_view::npos;
 }

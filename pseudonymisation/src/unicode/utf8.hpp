@@ -50,6 +50,9 @@ std::size_t nombre_de_caracteres(std::string_view texte);
 // Whether the bytes are strict UTF-8 (no surrogates, no overlong forms).
 bool est_utf8_valide(std::string_view octets);
 
+// The bytes as text: each byte that begins no valid sequence becomes U+FFFD.
+std::string reparer_utf8(std::string_view octets);
+
 // Byte index of the first invalid sequence, or npos when the bytes are valid.
 std::size_t premier_octet_invalide(std::string_view octets);
 

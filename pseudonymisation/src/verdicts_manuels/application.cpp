@@ -36,9 +36,9 @@ bool correspond(const VerdictManuel& verdict, const Occurrence& o) {
 
 }  // namespace
 
-BilanVerdicts appliquer_verdicts_manuels(std::string_view texte, std::vector<Constat> constats,
+PasseVerdicts appliquer_verdicts_manuels(std::string_view texte, std::vector<Constat> constats,
                                          const std::vector<VerdictManuel>& verdicts) {
-  BilanVerdicts bilan;
+  PasseVerdicts bilan;
   bilan.identites.emplace();
   if (verdicts.empty()) {
     bilan.constats = std::move(constats);
@@ -76,12 +76,22 @@ BilanVerdicts appliquer_verdicts_manuels(std::string_view texte, std::vector<Con
   return bilan;
 }
 
-BilanVerdicts reappliquer_verdicts_manuels(std::string_view texte, std::vector<Constat> constats,
+PasseVerdicts reappliquer_verdicts_manuels(std::string_view texte, std::vector<Constat> constats,
                                            const std::vector<VerdictManuel>& verdicts) {
-  BilanVerdicts bilan = appliquer_verdicts_manuels(texte, std::move(constats), verdicts);
+  PasseVerdicts bilan = appliquer_verdicts_manuels(texte, std::move(constats), verdicts);
   for (Constat& constat : *bilan.identites) bilan.constats.push_back(std::move(constat));
   bilan.identites.reset();
   return bilan;
+}
+
+void ajouter_seconde_passe(BilanVerdicts& premiere, const BilanVerdicts& seconde) {
+  premiere.bruit += seconde.bruit;
+  premiere.bruit_partout += seconde.bruit_partout;
+  premiere.fuite_assumee += seconde.fuite_assumee;
+  if (premiere.utilises.size() < seconde.utilises.size()) premiere.utilises.resize(seconde.utilises.size());
+  for (std::size_t k = 0; k < seconde.utilises.size(); ++k) {
+    if (seconde.utilises[k]) premiere.utilises[k] = true;
+  }
 }
 
 }  // namespace pseudonymisation

@@ -12,36 +12,19 @@
 #include "chiffrement/cles_forcees.hpp"
 #include "chiffrement/fournisseur_de_cle.hpp"
 #include "outils/processus_fils.hpp"
+#include "outils/rapport_enregistre.hpp"
 
 namespace pseudonymisation {
 namespace {
 
 using outils_test::exiger;
+using outils_test::RapportEnregistreur;
 
 Cle cle_de(std::uint8_t octet) {
   std::array<std::uint8_t, taille_cle> octets{};
   octets.fill(octet);
   return Cle(octets);
 }
-
-struct Apercu {
-  std::string texte;
-  bool masquer;
-};
-
-class RapportEnregistreur final : public RapportAvancement {
- public:
-  std::vector<Apercu> apercus;
-  int autres_appels = 0;
-  void ouvrir_etape(std::string_view, std::size_t) override { ++autres_appels; }
-  void poser_etape(std::uint32_t, std::uint32_t, std::string_view, bool) override { ++autres_appels; }
-  void avancer(std::uint64_t, std::optional<std::uint64_t>, std::string_view, bool) override {
-    ++autres_appels;
-  }
-  void montrer_apercu(std::string_view texte, bool masquer) override {
-    apercus.push_back({std::string(texte), masquer});
-  }
-};
 
 // Serves "dossier-a" only; counts its own destruction.
 class FournisseurFixe final : public FournisseurDeCle {
@@ -92,14 +75,14 @@ TEST(ResoudreCle, SansFournisseurLaResolutionEstRefuseeApresLaLigneMasquee) {
       "trousseau du système : aucune clé disponible pour le dossier « dossier-local » : le trousseau du "
       "système n'est pas compilé dans cette version, et l'hôte n'a pas installé de fournisseur de clé "
       "(`correspondance::installer_fournisseur_de_cle`)");
-  ASSERT_EQ(rapport.apercus.size(), 1u);
+  ASSERT_EQ(rapport.apercus().size(), 1u);
   EXPECT_EQ(
-      rapport.apercus[0].texte,
+      rapport.apercus()[0].texte,
       "→ accès au trousseau du système pour la clé du dossier dossier-local — si une autorisation est "
       "demandée à l'écran, l'accorder (« Toujours autoriser » évite qu'elle revienne à chaque recompilation "
       "de l'outil)");
-  EXPECT_TRUE(rapport.apercus[0].masquer);
-  EXPECT_EQ(rapport.autres_appels, 0);
+  EXPECT_TRUE(rapport.apercus()[0].masquer);
+  EXPECT_EQ(rapport.autres_appels(), 0);
 }
 
 TEST(VerifierCleDev, SeuleUneValeurNonBlancheEstRefusee) {
@@ -164,7 +147,7 @@ TEST(ResoudreCle, AvecFournisseur) {
                "installé : "
                "les deux ne s'arbitrent pas en silence — retirer le forçage, le coffre de l'hôte fait foi",
            "clé forcée refusée avec un fournisseur");
-    exiger(rapport.apercus.size() == 5, "une ligne par résolution, échecs compris");
+    exiger(rapport.apercus().size() == 5, "une ligne par résolution, échecs compris");
   });
 }
 

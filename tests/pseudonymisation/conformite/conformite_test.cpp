@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conformite/rapport_console.hpp"
 #include "modele/codes_reserves.hpp"
 #include "outils/juge_scripte.hpp"
 
@@ -46,6 +52,59 @@ class JugeVersatile : public essais::JugeScripte {
 TEST(VerifierPrerequisEnvoi, DecideSurUneSeuleReponse) {
   JugeVersatile juge;
   EXPECT_FALSE(verifier_prerequis_envoi("mentions", juge));
+}
+
+TEST(VerifierPrerequisEnvoi, UnEndpointPasseSeulementParLePrerequisInstalle) {
+  EmplacementPrerequis emplacement;
+  essais::JugeScripte local;
+  EXPECT_TRUE(verifier_prerequis_envoi("constats", local, emplacement));
+
+  essais::JugeScripte distant;
+  distant.reponse_destination = Endpoint{"http://10.0.0.2:1234"};
+  int appels = 0;
+  ASSERT_TRUE(emplacement.installer([&]() -> Resultat<AttestationConformite> {
+    if (appels++ == 0) return echec(VarianteErreur::Trousseau, "attestation absente");
+    return AttestationConformite{"aipd", "charte"};
+  }));
+  const auto refus = verifier_prerequis_envoi("constats", distant, emplacement);
+  ASSERT_FALSE(refus);
+  EXPECT_EQ(refus.error().variante(), VarianteErreur::EnvoiBloque);
+  EXPECT_EQ(refus.error().texte(),
+            "le juge des constats envoie des surfaces réelles hors du poste : l'attestation de conformité "
+            "doit être installée avant — trousseau du système : attestation absente");
+  EXPECT_TRUE(verifier_prerequis_envoi("constats", distant, emplacement));
+  // Filled once, never replaced.
+  EXPECT_FALSE(emplacement.installer(
+      []() -> Resultat<AttestationConformite> { return echec(VarianteErreur::Trousseau, "autre"); }));
+  EXPECT_TRUE(verifier_prerequis_envoi("mentions", distant, emplacement));
+}
+
+TEST(RapportConsole, UneLigneEntiereParCompteRendu) {
+  RapportConsole rapport;
+  testing::internal::CaptureStderr();
+  rapport.ouvrir_etape("préparer", 4);
+  rapport.poser_etape(3, 4, "scanner", true);
+  rapport.avancer(2, 10, "segment 2", false);
+  rapport.montrer_apercu("aperçu", true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[3/4] scanner\n      segment 2\naperçu\n");
+
+  // Lines from several threads come out whole.
+  testing::internal::CaptureStderr();
+  std::vector<std::thread> fils;
+  for (int f = 0; f < 4; ++f) {
+    fils.emplace_back([&rapport, f] {
+      for (int i = 0; i < 200; ++i)
+        rapport.montrer_apercu(std::string(60, static_cast<char>('a' + f)), false);
+    });
+  }
+  for (std::thread& fil : fils) fil.join();
+  std::istringstream lignes(testing::internal::GetCapturedStderr());
+  int nombre = 0;
+  for (std::string ligne; std::getline(lignes, ligne); ++nombre) {
+    ASSERT_EQ(ligne.size(), 60U);
+    EXPECT_EQ(ligne.find_first_not_of(ligne[0]), std::string::npos) << ligne;
+  }
+  EXPECT_EQ(nombre, 800);
 }
 
 TEST(VerifierCodesReserves, PremierCodeReserveEnOrdreDeTable) {

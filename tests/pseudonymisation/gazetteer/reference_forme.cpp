@@ -1,7 +1,6 @@
 #include "reference_forme.hpp"
 
-#include <array>
-
+#include "gazetteer/forme.hpp"
 #include "unicode/ascii.hpp"
 #include "unicode/plis.hpp"
 #include "unicode/proprietes.hpp"
@@ -21,10 +20,6 @@ bool est_caractere_de_forme(char32_t c) {
   return c == apostrophe_typographique || est_alphabetique(c) || est_numerique(c);
 }
 
-// Only one elision is ever removed: «l'l'arbre» keeps its second «l».
-constexpr std::array<std::string_view, 10> elisions = {"jusqu'", "qu'", "d'", "l'", "j'",
-                                                       "m'",     "n'",  "s'", "t'", "c'"};
-
 void ajouter_mot(std::string_view mot, std::string& forme) {
   std::string plie;
   nfd_minuscules_sans_accents(mot, plie);
@@ -40,7 +35,7 @@ void ajouter_mot(std::string_view mot, std::string& forme) {
     }
   }
   std::string_view reste = droit;
-  for (std::string_view elision : elisions) {
+  for (std::string_view elision : ELISIONS) {
     if (reste.starts_with(elision)) {
       reste.remove_prefix(elision.size());
       break;

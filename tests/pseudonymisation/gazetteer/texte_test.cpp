@@ -240,5 +240,22 @@ TEST(DistanceLevenshtein, Distances) {
   EXPECT_EQ(distance_levenshtein("été", "ete"), 2u);  // on characters, not bytes
 }
 
+TEST(DistanceAlignementOptimal, UnEchangeDeVoisinsCompteUn) {
+  struct Cas {
+    std::string_view a, b;
+    std::uint64_t distance;
+  };
+  const Cas cas[] = {
+      {"", "abc", 3},          {"abc", "", 3},          {"ab", "ba", 1},         {"dupont", "dupotn", 1},
+      {"dupont", "dupond", 1}, {"martin", "mrtain", 2}, {"ca", "abc", 3},  // no edit inside a swapped block
+      {"chien", "niche", 4},   {"éa", "aé", 1},         {"dupont", "dupont", 0},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(distance_alignement_optimal(c.a, c.b), c.distance) << c.a << " / " << c.b;
+    EXPECT_EQ(distance_alignement_optimal(c.b, c.a), c.distance) << c.b << " / " << c.a;
+    EXPECT_LE(distance_alignement_optimal(c.a, c.b), distance_levenshtein(c.a, c.b));
+  }
+}
+
 }  // namespace
 }  // namespace pseudonymisation

@@ -42,6 +42,24 @@ struct EnregistrementJson<Essai> {
   };
 };
 
+// The same fields as an answer declares them: every key written.
+struct Reponse {
+  std::optional<std::string> note;
+  std::vector<std::string> liste;
+  std::vector<std::pair<std::string, std::string>> paires;
+};
+
+template <>
+struct EnregistrementJson<Reponse> {
+  static constexpr std::string_view nom = "Reponse";
+  static constexpr bool toutes_les_cles = true;
+  static constexpr auto champs = std::tuple{
+      defaut("note", &Reponse::note),
+      defaut("liste", &Reponse::liste, Ecriture::SaufVide),
+      defaut("paires", &Reponse::paires),
+  };
+};
+
 template <>
 struct EnumerationJson<Statut> {
   static constexpr std::string_view nom = "Statut";
@@ -101,6 +119,31 @@ TEST(LectureJson, RefusAvecLesMessagesDuLecteur) {
   for (const auto& c : cas) EXPECT_EQ(erreur_de(c.texte), c.message) << c.texte;
 }
 
+TEST(LectureJson, SansValeursLesMessagesNeCitentQueLeGenreDeLaValeur) {
+  struct Cas {
+    const char* texte;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {R"({"id":"a","n":"Léa Dupont","total":1})", "invalid type: string, expected u32 at n"},
+      {R"({"id":"a","n":-7,"total":1})", "invalid value: integer, expected u32 at n"},
+      {R"({"id":"a","n":1.5,"total":1})", "invalid type: floating point, expected u32 at n"},
+      {R"({"id":true,"n":1,"total":1})", "invalid type: boolean, expected a string at id"},
+      {R"({"id":"a","n":1,"total":1,"liste":["x",12345]})",
+       "invalid type: integer, expected a string at liste[1]"},
+      {R"("secret")", "invalid type: string, expected struct Essai"},
+  };
+  for (const auto& c : cas) {
+    auto r = lire_json<Essai>(c.texte, Citation::SansValeurs);
+    ASSERT_FALSE(r) << c.texte;
+    EXPECT_EQ(r.error().message, c.message) << c.texte;
+  }
+  EXPECT_EQ(lire_json<Statut>(R"("secret")", Citation::SansValeurs).error().message,
+            "unknown variant, expected `prepare` or `envoye`");
+  EXPECT_EQ(lire_json<Choix>(R"({"secret":1})", Citation::SansValeurs).error().message,
+            "unknown variant, expected `Simple` or `Avec`");
+}
+
 TEST(LectureJson, EntierAuxBornes) {
   auto r = lire_json<Essai>(R"({"id":"a","n":4294967295,"total":18446744073709551615})");
   ASSERT_TRUE(r);
@@ -129,6 +172,13 @@ TEST(LectureJson, TexteMalFormeOuTropProfond) {
   EXPECT_FALSE(analyser_json(R"("\ud800")"));
   EXPECT_FALSE(analyser_json(std::string(1000, '[') + std::string(1000, ']')));
   EXPECT_TRUE(analyser_json(" \t\r\n{} \n"));
+  // A NUL byte ends nothing: what follows it is trailing input, refused as such.
+  const auto apres_nul = analyser_json(std::string("{\"a\":1}\n \0{\"b\":2}", 17));
+  ASSERT_FALSE(apres_nul);
+  EXPECT_EQ(apres_nul.error().message,
+            "parse error at line 2, column 2: syntax error while parsing value - invalid literal; last read: "
+            "'<U+0000>'; expected end of input");
+  EXPECT_FALSE(analyser_json(std::string("{}\0", 3)));
 }
 
 TEST(LectureJson, EnumerationsEtVariantes) {
@@ -165,6 +215,17 @@ TEST(EcritureJson, FormeIndenteeADeuxEspaces) {
   EXPECT_EQ(ecrire_json(vide, Forme::Indentee), "{\n  \"k\": []\n}");
   EXPECT_EQ(ecrire_json(std::map<std::string, int>{}, Forme::Indentee), "{}");
   EXPECT_EQ(ecrire_json(Choix(Enveloppe{}), Forme::Indentee), "{\n  \"Avec\": \"prepare\"\n}");
+}
+
+TEST(EcritureJson, UneReponseEcritToutesSesClesEtSesPairesEnTableaux) {
+  EXPECT_EQ(ecrire_json(Reponse{}), R"({"note":null,"liste":[],"paires":[]})");
+  EXPECT_EQ(ecrire_json(Reponse{"n", {"x"}, {{"P1", "P2"}}}),
+            R"({"note":"n","liste":["x"],"paires":[["P1","P2"]]})");
+  using Paire = std::pair<std::string, std::string>;
+  EXPECT_EQ(lire_json<Paire>(R"(["a","b"])").value(), Paire("a", "b"));
+  EXPECT_EQ(lire_json<Paire>(R"(["a"])").error().message, "invalid length 1, expected a tuple of size 2");
+  EXPECT_EQ(lire_json<Paire>(R"(["a",1])").error().message,
+            "invalid type: integer `1`, expected a string at [1]");
 }
 
 TEST(LectureJson, DictionnaireGardeLaDerniereValeur) {

@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
+#include "outils/processus_fils.hpp"
 #include "plateforme/alea.hpp"
+#include "plateforme/donnees_application.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -94,6 +97,70 @@ TEST(CreerDossiers, ChaqueDossierCreeEstAuProprietaireSeul) {
   EXPECT_EQ(s.st_mode & 0777, 0755u) << "un dossier déjà là garde ses droits";
   std::ofstream(d / "fichier") << "x";
   EXPECT_FALSE(f.creer_dossiers(d / "fichier" / "sous"));
+}
+
+TEST(NatureChemin, LesLiensSontSuivis) {
+  const fs::path d = dossier_neuf("nature");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(f.ecrire_durable(d / "fichier", "x"));
+  fs::create_directory(d / "dossier");
+  fs::create_directory_symlink(d / "dossier", d / "lien-dossier");
+  fs::create_symlink(d / "absent", d / "lien-mort");
+  ASSERT_EQ(::mkfifo((d / "tube").c_str(), 0600), 0);
+  struct Cas {
+    const char* nom;
+    NatureChemin nature;
+  } const cas[] = {{"fichier", NatureChemin::Fichier},
+                   {"dossier", NatureChemin::Dossier},
+                   {"lien-dossier", NatureChemin::Dossier},
+                   {"lien-mort", NatureChemin::Absent},
+                   {"absent", NatureChemin::Absent},
+                   {"fichier/dessous", NatureChemin::Absent},
+                   {"tube", NatureChemin::Autre}};
+  for (const auto& [nom, nature] : cas) EXPECT_EQ(f.nature(d / nom), nature) << nom;
+  EXPECT_EQ(f.canonique(d / "lien-dossier" / ".." / "fichier"), fs::canonical(d / "fichier"));
+  EXPECT_FALSE(f.canonique(d / "lien-mort"));
+}
+
+TEST(ListerDossier, ChaqueEntreePourCeQuElleEstSansSuivreLesLiens) {
+  const fs::path d = dossier_neuf("listage");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(f.ecrire_durable(d / "fichier", "x"));
+  fs::create_directory(d / "dossier");
+  fs::create_symlink(d / "fichier", d / "lien-fichier");
+  fs::create_directory_symlink(d / "dossier", d / "lien-dossier");
+  fs::create_symlink(d / "absent", d / "lien-mort");
+  ASSERT_EQ(::mkfifo((d / "tube").c_str(), 0600), 0);
+  auto entrees = f.lister_dossier(d);
+  ASSERT_TRUE(entrees);
+  std::map<std::string, NatureChemin> lues;
+  for (const auto& e : *entrees) {
+    EXPECT_EQ(e.chemin.parent_path(), d);
+    lues[e.chemin.filename().string()] = e.nature;
+  }
+  EXPECT_EQ(lues, (std::map<std::string, NatureChemin>{{"dossier", NatureChemin::Dossier},
+                                                       {"fichier", NatureChemin::Fichier},
+                                                       {"lien-dossier", NatureChemin::Autre},
+                                                       {"lien-fichier", NatureChemin::Autre},
+                                                       {"lien-mort", NatureChemin::Autre},
+                                                       {"tube", NatureChemin::Autre}}));
+  EXPECT_FALSE(f.lister_dossier(d / "absent"));
+  EXPECT_FALSE(f.lister_dossier(d / "fichier"));
+}
+
+TEST(DonneesApplication, DossierXdgPuisCeluiDuCompteAvecLIdentifiant) {
+  DANS_UN_PROCESSUS_FILS({
+    auto donnees = donnees_application_du_systeme("com.exemple.appli");
+    ::setenv("HOME", "/home/lea", 1);
+    ::setenv("XDG_DATA_HOME", "/donnees", 1);
+    outils_test::exiger(donnees->dossier_donnees() == fs::path("/donnees/com.exemple.appli"),
+                        "XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", "relatif", 1);
+    outils_test::exiger(donnees->dossier_donnees() == fs::path("/home/lea/.local/share/com.exemple.appli"),
+                        "HOME");
+    ::unsetenv("HOME");
+    outils_test::exiger(!donnees->dossier_donnees(), "sans HOME");
+  });
 }
 
 TEST(Alea, DeuxTiragesDifferent) { EXPECT_NE(alea_64(), alea_64()); }

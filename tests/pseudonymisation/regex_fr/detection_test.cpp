@@ -135,6 +135,13 @@ TEST(DetecterMotifs, SirenEtSiret) {
       {"SIRET 123 456 789 01234", {{6, 23, T::Siret}}},
       {"SIRET 12345678901234", {}},
       {"SIRET 732829320x", {}},
+      // Inside a VAT number only the SIREN is the hit: "FR" and the key stay.
+      {"TVA FR 40 732 829 320.", {{10, 21, T::Siren}}},
+      {"TVA FR40732829320", {{8, 17, T::Siren}}},
+      {"TVA FR 40 732 829 321.", {}},
+      {"TVA FR40732829321", {}},
+      {"TVA FR40732829320x", {}},
+      {"TVA XFR40732829320", {}},
   });
 }
 

@@ -103,6 +103,11 @@ class Generateur {
     return joindre(couper(luhn_complete(chiffres(8)), {3, 3, 3}),
                    un_de(std::vector<std::string>{" ", ".", ""}));
   }
+  std::string tva_avant_siren() {
+    const std::string espace = entre(0, 1) ? " " : "";
+    const std::string cle = entre(0, 3) == 0 ? "XA" : chiffres(2);
+    return "FR" + espace + cle + espace;
+  }
   std::string siret() {
     // Grouped 3-3-3-5, any digits pass; written as one run, only a Luhn-valid one.
     if (entre(0, 1))
@@ -167,7 +172,11 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
           break;
         case TypeMotif::Iban: surface = g.iban(); break;
         case TypeMotif::Siret: surface = g.siret(); break;
-        case TypeMotif::Siren: surface = g.siren(); break;
+        case TypeMotif::Siren:
+          surface = g.siren();
+          // Inside a VAT number: "FR" and its key stay, the SIREN is the hit.
+          if (g.entre(0, 2) == 0) tete = g.tva_avant_siren();
+          break;
         case TypeMotif::Nir: surface = g.nir(); break;
       }
       ajouter(tete);

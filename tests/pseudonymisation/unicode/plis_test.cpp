@@ -16,6 +16,17 @@ TEST(Plis, FiltresEtMinuscules) {
   EXPECT_EQ(lettres_apres_point(U"1fr"), "");
 }
 
+TEST(EntierDecimal32, SigneFacultatifChiffresSeulsEtBorne) {
+  const struct {
+    std::string_view texte;
+    std::optional<std::uint32_t> attendu;
+  } cas[] = {{"0", 0u},          {"+8080", 8080u},    {"007", 7u}, {"4294967295", 4294967295u},
+             {"4294967296", {}}, {"99999999999", {}}, {"", {}},    {"+", {}},
+             {"-5", {}},         {"++1", {}},         {" 1", {}},  {"1a", {}},
+             {"١", {}}};
+  for (const auto& c : cas) EXPECT_EQ(entier_decimal_32(c.texte), c.attendu) << c.texte;
+}
+
 TEST(CedilleEnS, SeulesLesCedillesChangent) {
   EXPECT_EQ(cedille_en_s("Ça, garçon ; FRANÇAIS à Étienne"), "Sa, garson ; FRANSAIS à Étienne");
   EXPECT_EQ(cedille_en_s(""), "");

@@ -23,6 +23,8 @@ TEST(Utf8, ValiditeStricte) {
   EXPECT_FALSE(est_utf8_valide("\xC0\xAF"));          // overlong
   EXPECT_FALSE(est_utf8_valide("\xF4\x90\x80\x80"));  // above U+10FFFF
   EXPECT_EQ(premier_octet_invalide("ab\xFF"), 2u);
+  EXPECT_EQ(reparer_utf8("café"), "café");
+  EXPECT_EQ(reparer_utf8("caf\xE9 \xC3\xA9t\xE9\xFF"), "caf\uFFFD ét\uFFFD\uFFFD");
 }
 
 TEST(Positions, ConversionsCaracteresOctets) {
@@ -68,6 +70,10 @@ TEST(Proprietes, ClassesDeCaracteres) {
   EXPECT_TRUE(est_espace_blanc(U'\u3000'));
   EXPECT_FALSE(est_espace_blanc(U'\u200B'));
   EXPECT_TRUE(est_marque(U'\u0301'));
+  EXPECT_TRUE(est_minuscule(U'é'));
+  EXPECT_TRUE(est_minuscule(U'ª'));  // Lowercase without being a cased letter
+  EXPECT_FALSE(est_minuscule(U'É'));
+  EXPECT_FALSE(est_minuscule(U'1'));
   EXPECT_EQ(minuscules(U'É'), U"é");
   EXPECT_EQ(minuscules(U'\u0130'), U"i\u0307");  // full mapping, several characters
   EXPECT_EQ(minuscules(U'Σ'), U"σ");             // no final-sigma context

@@ -25,6 +25,7 @@ class HorlogeFixe : public Horloge {
 };
 
 using outils_test::chemin_neuf;
+using outils_test::dossier_neuf;
 using outils_test::FichiersDefaillants;
 
 inline std::string lire_fichier(const fs::path& chemin) {

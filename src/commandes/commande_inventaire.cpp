@@ -1,0 +1,40 @@
+#include "commandes/commande_inventaire.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "depot/lien_session.hpp"
+#include "inventaire/inventorier.hpp"
+#include "unicode/proprietes.hpp"
+
+namespace pseudonymisation::commandes {
+
+Issue<PropositionInventaire> inventorier_bloquant(RecepteurEvenements& evenements, const std::string& chemin,
+                                                  const reglages::JugeLocal& reglage,
+                                                  const inventaire::DemandeArret& stop) {
+  return inventaire::inventorier_chemin(chemin, reglage, stop,
+                                        std::make_shared<EmetteurAvancement>(evenements));
+}
+
+DeFond<PropositionInventaire, std::string> corps_inventorier() {
+  return [](ContexteFond& contexte, std::string chemin) -> Issue<PartieLourde<PropositionInventaire>> {
+    std::string donne(rogner(chemin));
+    if (donne.empty()) return tl::unexpected(std::string("choisissez un fichier ou un dossier."));
+    // Recorded first, so that the source stays chosen when a later step refuses.
+    contexte.session->avec([&](EtatHote& etat) { etat.chemin_source = std::filesystem::path(donne); });
+
+    auto reglage = reglages::lire_reglage_juge(depot::dossier_donnees(contexte.coquille));
+    if (!reglage) return tl::unexpected(std::move(reglage.error()));
+    if (rogner(reglage->modele).empty()) {
+      return tl::unexpected(std::string(
+          "ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."));
+    }
+    RecepteurEvenements& evenements = contexte.evenements;
+    return [&evenements, donne = std::move(donne), reglage = std::move(*reglage)](const JetonArret& jeton) {
+      return inventorier_bloquant(evenements, donne, reglage, [jeton] { return jeton.demande(); });
+    };
+  };
+}
+
+}  // namespace pseudonymisation::commandes

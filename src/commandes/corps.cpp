@@ -1,0 +1,59 @@
+#include "commandes/corps.hpp"
+
+#include "commandes/commande_inventaire.hpp"
+#include "commandes/commandes_session.hpp"
+#include "commandes/commandes_table.hpp"
+
+namespace pseudonymisation::commandes {
+
+CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
+  CorpsDesCommandes c;
+  c.etat = [](Contexte&, EtatHote& etat) -> Issue<VueEtat> { return vue_etat(etat); };
+  c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
+    contexte.stop.demander();
+    return Nul{};
+  };
+  c.preparer = [&fichiers](Contexte& contexte, EtatHote& etat, std::vector<SaisieEntree> entrees) {
+    return pseudo_preparer(contexte.coquille, etat, entrees, fichiers);
+  };
+  c.retirer = [&fichiers](Contexte&, EtatHote& etat, std::string code) {
+    return pseudo_retirer(etat, code, fichiers);
+  };
+  c.imposer_substitut = [&fichiers](Contexte&, EtatHote& etat, std::string code, std::string substitut) {
+    return pseudo_imposer_substitut(etat, code, substitut, fichiers);
+  };
+  c.reprendre = [&fichiers](Contexte& contexte, EtatHote& etat) {
+    return pseudo_reprendre(contexte.coquille, etat, fichiers);
+  };
+  c.attester = [&fichiers](Contexte& contexte, EtatHote& etat, std::string chemin, std::string phrase,
+                           std::string confirmation, std::optional<std::string> indice) {
+    return pseudo_attester(contexte.coquille, etat, chemin, phrase, confirmation, indice, fichiers);
+  };
+  c.poser_phrase = [&fichiers](Contexte&, EtatHote& etat, std::string phrase) {
+    return pseudo_poser_phrase(etat, phrase, fichiers);
+  };
+  c.charger_paquet = [&fichiers](Contexte& contexte, EtatHote& etat, std::string chemin, std::string phrase) {
+    return pseudo_charger_paquet(contexte.coquille, etat, chemin, phrase, fichiers);
+  };
+  c.lire_indice = [&fichiers](Contexte&, std::string chemin) { return pseudo_lire_indice(chemin, fichiers); };
+  c.source_a_une_table = [&fichiers](Contexte&, std::string chemin) {
+    return pseudo_source_a_une_table(chemin, fichiers);
+  };
+  c.lier_paquet_du_dossier = [&fichiers](Contexte&, EtatHote& etat) {
+    return pseudo_lier_paquet_du_dossier(etat, fichiers);
+  };
+  c.poser_source = [&fichiers](Contexte& contexte, EtatHote& etat, std::string chemin) {
+    return pseudo_poser_source(contexte.coquille, etat, chemin, fichiers);
+  };
+  c.recommencer = [&fichiers](Contexte& contexte, EtatHote& etat) {
+    return pseudo_recommencer(contexte.coquille, etat, fichiers);
+  };
+  c.menu_etat = [](Contexte& contexte, EtatMenu menu) -> Issue<Nul> {
+    contexte.coquille.poser_etat_menu(menu);
+    return Nul{};
+  };
+  c.inventorier = corps_inventorier();
+  return c;
+}
+
+}  // namespace pseudonymisation::commandes
