@@ -153,7 +153,7 @@ void normaliser_forme(std::string_view texte, std::string& forme) {
       std::size_t lu = debut_plie;
       const std::string_view mot(forme.data() + debut_plie, forme.size() - debut_plie);
       // Only one elision is ever removed: «l'l'arbre» keeps its second «l».
-    for (std::string_view elision : ELISIONS) {
+      for (std::string_view elision : ELISIONS) {
         if (mot.starts_with(elision)) {
           lu += elision.size();
           break;

@@ -1,30 +1,10 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
-
-namespace {
-
-// Whether the `n` bytes from `octet` are all ASCII, eight at a time.
-bool tout_ascii(std::string_view texte, std::size_t octet, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t mot;
-    std::memcpy(&mot, texte.data() + octet + i, 8);
-    if ((mot & 0x8080808080808080ULL) != 0) return false;
-  }
-  for (; i < n; ++i) {
-    if (static_cast<unsigned char>(texte[octet + i]) >= 0x80) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
@@ -58,7 +38,7 @@ IndexPositions::IndexPositions(std::string_view texte) : texte_(texte) {
     if (nombre_ % pas == 0) {
       reperes_.push_back(octet);
       // A block of ASCII bytes is a block of as many characters.
-      if (octet + pas <= texte.size() && tout_ascii(texte, octet, pas)) {
+      if (octet + pas <= texte.size() && longueur_ascii(texte.substr(octet, pas)) == pas) {
         octet += pas;
         nombre_ += pas;
         continue;

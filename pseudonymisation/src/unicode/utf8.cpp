@@ -1,5 +1,8 @@
 #include "unicode/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pseudonymisation {
 
 namespace {
@@ -29,6 +32,17 @@ std::size_t sequence_valide(std::string_view s, std::size_t i) {
 }
 
 }  // namespace
+
+std::size_t longueur_ascii(std::string_view texte) {
+  std::size_t i = 0;
+  for (; i + 8 <= texte.size(); i += 8) {
+    std::uint64_t mot;
+    std::memcpy(&mot, texte.data() + i, 8);
+    if ((mot & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < texte.size() && static_cast<unsigned char>(texte[i]) < 0x80) ++i;
+  return i;
+}
 
 std::size_t longueur_de_sequence(std::string_view texte, std::size_t octet) {
   const std::size_t n = sequence_valide(texte, octet);
