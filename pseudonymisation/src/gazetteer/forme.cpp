@@ -65,6 +65,13 @@ void ajouter_mot(std::string_view mot, std::string& forme, std::string& plie) {
   poser_mot(std::string_view(plie.data(), ecrit), forme);
 }
 
+// The ASCII bytes of a word: letters, digits and the apostrophe.
+constexpr std::array<bool, 256> octets_de_mot = [] {
+  std::array<bool, 256> t{};
+  for (char32_t c = 0; c < 0x80; ++c) t[c] = est_lettre_ascii(c) || est_chiffre(c) || c == U'\'';
+  return t;
+}();
+
 // The Latin letters of two bytes (U+0080 to U+024F), folded one by one by
 // the general fold itself, once: their decompositions add only combining
 // marks, which the fold drops, so a word made of them and of ASCII folds as
@@ -172,14 +179,24 @@ void normaliser_forme(std::string_view texte, std::string& forme) {
   while (i < texte.size()) {
     const auto b = static_cast<unsigned char>(texte[i]);
     if (b < 0x80) {
-      if (est_lettre_ascii(b) || est_chiffre(b) || b == '\'') {
-        if (!dans_mot) commencer(i);
-        if (latin) forme += minuscule_ascii(static_cast<char>(b));
-        apostrophe = apostrophe || b == '\'';
-      } else if (dans_mot) {
-        finir(i);
+      if (!octets_de_mot[b]) {
+        if (dans_mot) finir(i);
+        ++i;
+        continue;
       }
-      ++i;
+      if (!dans_mot) commencer(i);
+      // The whole run of ASCII word bytes at once: most words are one.
+      std::size_t fin = i + 1;
+      while (fin < texte.size() && octets_de_mot[static_cast<unsigned char>(texte[fin])]) ++fin;
+      if (latin) {
+        const std::string_view suite = texte.substr(i, fin - i);
+        const std::size_t avant = forme.size();
+        forme.resize(avant + suite.size());
+        char* const sortie = forme.data() + avant;
+        for (std::size_t k = 0; k < suite.size(); ++k) sortie[k] = minuscule_ascii(suite[k]);
+        apostrophe = apostrophe || suite.find('\'') != std::string_view::npos;
+      }
+      i = fin;
     } else if (const auto l = latin_en(texte, i)) {
       const PliLatin& p = plis[*l - 0x80];
       if (p.de_forme) {

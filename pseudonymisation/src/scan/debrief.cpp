@@ -54,7 +54,7 @@ Trouvailles chercher_le_lexique(const LexiqueHorsCadre& lexique, std::string_vie
 
 void debrief_hors_cadre(std::string_view texte, std::vector<DescripteurSegment>& segments) {
   const LexiqueHorsCadre& lexique = lexique_hors_cadre();
-  const IndexPositions positions(texte);
+  CurseurPositions positions(texte);
   bool dans_le_off = false;
   std::string forme;
   std::string t;

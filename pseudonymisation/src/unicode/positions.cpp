@@ -89,4 +89,29 @@ std::string_view IndexPositions::extrait(std::size_t debut, std::size_t fin) con
   return texte_.substr(a, b - a);
 }
 
+std::size_t CurseurPositions::octet(std::size_t caractere) {
+  if (caractere < caractere_) {
+    if (!index_) index_.emplace(texte_);
+    caractere_ = std::min(caractere, index_->nombre_de_caracteres());
+    octet_ = index_->octet(caractere_);
+  }
+  while (caractere_ < caractere && octet_ < texte_.size()) {
+    // A run of ASCII bytes is a run of as many characters.
+    const std::size_t ascii = longueur_ascii(texte_.substr(octet_, caractere - caractere_));
+    if (ascii > 0) {
+      octet_ += ascii;
+      caractere_ += ascii;
+    } else {
+      passer_caractere(texte_, octet_);
+      ++caractere_;
+    }
+  }
+  return octet_;
+}
+
+std::string_view CurseurPositions::extrait(std::size_t debut, std::size_t fin) {
+  const std::size_t de = octet(debut);
+  return texte_.substr(de, fin <= debut ? 0 : octet(fin) - de);
+}
+
 }  // namespace pseudonymisation

@@ -58,6 +58,15 @@ TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
       EXPECT_EQ(index.caractere(o), caractere_de_l_octet(texte, o)) << o;
     }
     EXPECT_EQ(index.extrait(10, 70), sous_texte(texte, 10, 70));
+    // Forward in steps, then back and forth.
+    CurseurPositions curseur(texte);
+    for (std::size_t c = 0; c <= n + 1; c += 1 + c % 5)
+      EXPECT_EQ(curseur.octet(c), octet_du_caractere(texte, c)) << c;
+    for (const std::size_t c : {n / 2, std::size_t{0}, n + 3, n, std::size_t{1}, n / 3, n / 3 + 70}) {
+      EXPECT_EQ(curseur.octet(c), octet_du_caractere(texte, c)) << c;
+    }
+    EXPECT_EQ(curseur.extrait(10, 70), sous_texte(texte, 10, 70));
+    EXPECT_EQ(curseur.extrait(5, 2), "");
   }
 }
 
