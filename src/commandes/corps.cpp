@@ -1,18 +1,42 @@
 #include "commandes/corps.hpp"
 
 #include "commandes/commande_inventaire.hpp"
+#include "commandes/commandes_assistant.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
+#include "reglages/sonde.hpp"
 
 namespace pseudonymisation::commandes {
 
-CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
+CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
+  Fichiers& fichiers = plateforme.fichiers;
+  Ouvreur& ouvreur = plateforme.ouvreur;
+  Programmes& programmes = plateforme.programmes;
+  const client_local::AccesReseau reseau = plateforme.reseau;
   CorpsDesCommandes c;
   c.etat = [](Contexte&, EtatHote& etat) -> Issue<VueEtat> { return vue_etat(etat); };
   c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
     contexte.stop.demander();
     return Nul{};
   };
+  c.ouvrir = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_ouvrir(chemin, ouvreur, fichiers);
+  };
+  c.reveler = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_reveler(chemin, ouvreur, fichiers);
+  };
+  c.ouvrir_dans_editeur = [&programmes, &ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_ouvrir_dans_editeur(chemin, programmes, ouvreur, fichiers);
+  };
+  c.juge = [&fichiers](Contexte& contexte) { return pseudo_juge(contexte.coquille, fichiers); };
+  c.juge_brouillon = [&fichiers](Contexte& contexte, JugeLocal juge) {
+    return pseudo_juge_brouillon(contexte.coquille, std::move(juge), fichiers);
+  };
+  c.juge_enregistrer = [&fichiers](Contexte& contexte, JugeLocal juge) {
+    return pseudo_juge_enregistrer(contexte.coquille, std::move(juge), fichiers);
+  };
+  c.notice = [](Contexte&) -> Issue<std::string> { return pseudo_notice(); };
+  c.limites = [](Contexte&) -> Issue<Limites> { return pseudo_limites(); };
   c.preparer = [&fichiers](Contexte& contexte, EtatHote& etat, std::vector<SaisieEntree> entrees) {
     return pseudo_preparer(contexte.coquille, etat, entrees, fichiers);
   };
@@ -52,7 +76,18 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
-  c.inventorier = corps_inventorier();
+  c.inventorier = corps_inventorier(fichiers);
+  // The probes touch no state: their preparation only hands the endpoint on.
+  c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {
+    return [reseau, endpoint = std::move(endpoint)](const JetonArret&) -> Issue<ResultatSonde> {
+      return reglages::sonder(endpoint, reseau);
+    };
+  };
+  c.juge_autodetect = [reseau](ContexteFond&) -> Issue<PartieLourde<DetectionAssistants>> {
+    return [reseau](const JetonArret&) -> Issue<DetectionAssistants> {
+      return reglages::autodetection_assistant(reseau);
+    };
+  };
   return c;
 }
 
