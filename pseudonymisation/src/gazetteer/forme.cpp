@@ -193,8 +193,12 @@ void normaliser_forme(std::string_view texte, std::string& forme) {
         const std::size_t avant = forme.size();
         forme.resize(avant + suite.size());
         char* const sortie = forme.data() + avant;
-        for (std::size_t k = 0; k < suite.size(); ++k) sortie[k] = minuscule_ascii(suite[k]);
-        apostrophe = apostrophe || suite.find('\'') != std::string_view::npos;
+        bool a_une_apostrophe = false;
+        for (std::size_t k = 0; k < suite.size(); ++k) {
+          sortie[k] = minuscule_ascii(suite[k]);
+          a_une_apostrophe = a_une_apostrophe || suite[k] == '\'';
+        }
+        apostrophe = apostrophe || a_une_apostrophe;
       }
       i = fin;
     } else if (const auto l = latin_en(texte, i)) {
