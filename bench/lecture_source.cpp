@@ -131,24 +131,22 @@ BENCHMARK(BM_DecompresserDocx20Mio)
 // The debrief over the segments that the reading of the Word document cut.
 void BM_DebriefDocx20Mio(benchmark::State& etat) {
   using namespace pseudonymisation;
-  auto lu = extraire_texte(docx_20_mio(false), FormatSource::Docx);
+  static const auto lu = extraire_texte(docx_20_mio(false), FormatSource::Docx);
   if (!lu) {
     etat.SkipWithError(lu.error().message().c_str());
     return;
   }
-  std::vector<DescripteurSegment> neufs = lu->segments;
-  for (auto& s : neufs) {
-    s.sensibilite = Sensibilite::Basse;
-    s.origine_sensibilite = OrigineSensibilite::Defaut;
-  }
+  std::vector<DescripteurSegment> segments = lu->segments;
   for (auto _ : etat) {
-    etat.PauseTiming();
-    std::vector<DescripteurSegment> segments = neufs;
-    etat.ResumeTiming();
+    // Back to what the reading cut, so that each pass raises the same segments.
+    for (auto& s : segments) {
+      s.sensibilite = Sensibilite::Basse;
+      s.origine_sensibilite = OrigineSensibilite::Defaut;
+    }
     debrief_hors_cadre(lu->texte, segments);
     benchmark::DoNotOptimize(segments.data());
   }
-  etat.counters["segments"] = static_cast<double>(neufs.size());
+  etat.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_DebriefDocx20Mio)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -1,5 +1,7 @@
 #include "ingestion/lecteur_xml.hpp"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "ingestion/reference_xml.hpp"
@@ -75,8 +77,17 @@ tl::expected<void, std::string> LecteurXml::sauter_element() {
 ResultatXml LecteurXml::texte_ou_reference() {
   const std::size_t debut = position_;
   if (octets_[debut] != '&') {
-    std::size_t fin = octets_.find_first_of("<&", debut);
-    if (fin == std::string_view::npos) fin = octets_.size();
+    // Two vectorised searches rather than a byte-by-byte one for either byte.
+    const char* const depart = octets_.data() + debut;
+    const std::size_t reste = octets_.size() - debut;
+    const void* chevron = std::memchr(depart, '<', reste);
+    const std::size_t avant_chevron =
+        chevron == nullptr ? reste : static_cast<std::size_t>(static_cast<const char*>(chevron) - depart);
+    const void* esperluette = std::memchr(depart, '&', avant_chevron);
+    const std::size_t fin =
+        debut + (esperluette == nullptr
+                     ? avant_chevron
+                     : static_cast<std::size_t>(static_cast<const char*>(esperluette) - depart));
     position_ = fin;
     return evenement(TypeEvenementXml::Texte, octets_.substr(debut, fin - debut));
   }
