@@ -1,6 +1,7 @@
 #include "commandes/corps.hpp"
 
 #include "commandes/commande_inventaire.hpp"
+#include "commandes/commande_restitution.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
 
@@ -12,6 +13,9 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
   c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
     contexte.stop.demander();
     return Nul{};
+  };
+  c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
+    return pseudo_rendre(etat, chemin, phrase, fichiers);
   };
   c.preparer = [&fichiers](Contexte& contexte, EtatHote& etat, std::vector<SaisieEntree> entrees) {
     return pseudo_preparer(contexte.coquille, etat, entrees, fichiers);
