@@ -1,5 +1,7 @@
 #include "commandes/corps.hpp"
 
+#include "commandes/commande_copies.hpp"
+#include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
 #include "commandes/commande_restitution.hpp"
 #include "commandes/commandes_session.hpp"
@@ -56,6 +58,8 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
+  c.traiter = corps_traiter(fichiers);
+  c.trancher_hotes = corps_trancher_hotes(fichiers);
   c.inventorier = corps_inventorier();
   return c;
 }

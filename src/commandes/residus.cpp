@@ -25,13 +25,11 @@ namespace {
 
 // The four answers, in the order they are offered.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> especes = {{
-    {"bruit", "coïncidence de lettres, ICI seulement"},
-    {"bruit-partout", "n'identifie personne, PARTOUT"},
-    {"identite", "vraie mention (on remplace ; écriture ajoutée s'il n'y a qu'une carte)"},
-    {"fuite-assumee", "part en clair, et je l'assume"},
+    {espece_bruit, "coïncidence de lettres, ICI seulement"},
+    {espece_bruit_partout, "n'identifie personne, PARTOUT"},
+    {espece_identite, "vraie mention (on remplace ; écriture ajoutée s'il n'y a qu'une carte)"},
+    {espece_fuite_assumee, "part en clair, et je l'assume"},
 }};
-
-constexpr std::string_view bruit_partout = "bruit-partout";
 
 // A whole real form may be a common word only where it is a lone token of a
 // person's name; a token or a raw substring always may.
@@ -129,7 +127,7 @@ std::vector<EspeceProposee> especes_proposees(const LigneConstat& ligne) {
   std::vector<EspeceProposee> offertes;
   if (est_constat_de_motif(ligne.type_constat)) return offertes;
   for (const auto& [mot, promesse] : especes) {
-    if (mot == bruit_partout && !peut_ne_designer_personne(ligne)) continue;
+    if (mot == espece_bruit_partout && !peut_ne_designer_personne(ligne)) continue;
     offertes.push_back({std::string(mot), std::string(promesse)});
   }
   return offertes;
@@ -149,6 +147,13 @@ ResiduATrancher residu_vers_vue(const LigneConstat& ligne, std::uint64_t index) 
   return vue;
 }
 
+std::vector<ResiduATrancher> residus_vers_vue(const std::vector<LigneConstat>& lignes) {
+  std::vector<ResiduATrancher> vues;
+  vues.reserve(lignes.size());
+  for (std::size_t i = 0; i < lignes.size(); ++i) vues.push_back(residu_vers_vue(lignes[i], i));
+  return vues;
+}
+
 Issue<VerdictManuel> verdict_manuel(const LigneConstat& ligne, std::string_view espece,
                                     const std::optional<std::string>& motif) {
   const bool connue =
@@ -156,15 +161,15 @@ Issue<VerdictManuel> verdict_manuel(const LigneConstat& ligne, std::string_view 
   if (!connue) return tl::unexpected(fmt::format("verdict inconnu : « {} »", espece));
   if (est_constat_de_motif(ligne.type_constat))
     return tl::unexpected(ne_s_applique_pas(espece, ligne.type_constat));
-  if (espece == bruit_partout && !peut_ne_designer_personne(ligne)) {
+  if (espece == espece_bruit_partout && !peut_ne_designer_personne(ligne)) {
     return tl::unexpected(ne_s_applique_pas(espece, TypeConstat::FormeComplete));
   }
   VerdictManuel verdict;
-  if (espece == "bruit") {
+  if (espece == espece_bruit) {
     verdict = verdict::Bruit{ligne.code, ligne.surface, ligne.empreinte_contexte};
-  } else if (espece == bruit_partout) {
+  } else if (espece == espece_bruit_partout) {
     verdict = verdict::BruitPartout{ligne.code, ligne.surface};
-  } else if (espece == "identite") {
+  } else if (espece == espece_identite) {
     verdict = verdict::Identite{ligne.code, ligne.surface, ligne.empreinte_contexte};
   } else {
     verdict = verdict::FuiteAssumee{ligne.code, ligne.surface, ligne.empreinte_contexte,

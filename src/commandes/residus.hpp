@@ -10,7 +10,8 @@
 // key. Both files change or neither does: when one cannot be written, the
 // other is put back as it was and the session keeps its table.
 //
-// Every function runs with the host state held.
+// Every function runs with the host state held. The rows are built whenever
+// a copy run answers, paused or stopped.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,16 @@
 
 namespace pseudonymisation::commandes {
 
+inline constexpr std::string_view espece_bruit = "bruit";
+inline constexpr std::string_view espece_bruit_partout = "bruit-partout";
+inline constexpr std::string_view espece_identite = "identite";
+inline constexpr std::string_view espece_fuite_assumee = "fuite-assumee";
+
 // The row of the finding at `index` of the waiting list.
 ResiduATrancher residu_vers_vue(const LigneConstat& ligne, std::uint64_t index);
+
+// The rows of the whole waiting list, in its order.
+std::vector<ResiduATrancher> residus_vers_vue(const std::vector<LigneConstat>& lignes);
 
 // The answers offered: none for a pattern finding; "bruit-partout" only where
 // the surface may be a word of the language (a token or a raw substring, or a

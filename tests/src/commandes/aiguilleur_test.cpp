@@ -123,6 +123,8 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_poser_source", "ERREUR chemin introuvable : /x"},
       {"pseudo_recommencer", "null"},
       {"pseudo_menu_etat", "null"},
+      {"pseudo_traiter", "ERREUR chemin introuvable : /x"},
+      {"pseudo_trancher_hotes", "ERREUR aucun site à trancher — lancez d’abord la création des copies."},
       // No settings saved: no model named.
       {"pseudo_inventorier",
        "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},
