@@ -3,6 +3,7 @@
 #include "commandes/commande_copies.hpp"
 #include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
+#include "commandes/commande_restitution.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
 
@@ -14,6 +15,9 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
   c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
     contexte.stop.demander();
     return Nul{};
+  };
+  c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
+    return pseudo_rendre(etat, chemin, phrase, fichiers);
   };
   c.preparer = [&fichiers](Contexte& contexte, EtatHote& etat, std::vector<SaisieEntree> entrees) {
     return pseudo_preparer(contexte.coquille, etat, entrees, fichiers);

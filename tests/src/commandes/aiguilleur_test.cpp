@@ -113,6 +113,7 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_retirer", "ERREUR aucune liste à relire."},
       {"pseudo_imposer_substitut", "ERREUR aucune liste à relire."},
       {"pseudo_reprendre", "null"},
+      {"pseudo_rendre", "ERREUR chemin introuvable : /x"},
       {"pseudo_attester", "ERREUR chemin introuvable : /x"},
       {"pseudo_poser_phrase", "null"},
       {"pseudo_charger_paquet", "ERREUR chemin introuvable : /x"},
