@@ -86,12 +86,14 @@ Issue<void> verifier_accord(const fs::path& base, const fs::path& source,
 }
 
 // Whether a file already bears this number in the copies folder of `base`,
-// as the copy or as its twin; a path that cannot be looked at counts as taken.
-bool numero_pris(const fs::path& base, std::uint32_t numero, Fichiers& fichiers) {
+// as the copy or as its twin.
+tl::expected<bool, std::string> numero_pris(const fs::path& base, std::uint32_t numero, Fichiers& fichiers) {
   const fs::path copie = sources::chemin_copie(base, numero, fichiers);
   for (const fs::path& chemin : {copie, fs::path(copie).replace_extension("md")}) {
     auto present = fichiers.presence(chemin);
-    if (!present || *present) return true;
+    if (!present)
+      return tl::unexpected(fmt::format("lecture du dossier des copies : {}", present.error().cause));
+    if (*present) return true;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 // after the first.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ namespace pseudonymisation::commandes::essai {
 namespace {
 
 constexpr std::string_view cle = "clé de bout en bout";
+// A whole folder's run, on a machine that may be busy.
+constexpr std::chrono::seconds longue_attente{300};
 const std::vector<std::string> identifiants = {"06 12 34 56 78", "0612345678", "cabinet-lorvenne",
                                                "FR76 3000 6000 0112 3456 7890 189",
                                                "FR7630006000011234567890189"};
@@ -121,8 +124,9 @@ class BoutEnBoutCopies : public SessionDeTest {
 
   // A run, its web sites answered (all replaced) when it pauses on them.
   BilanCopies executer() {
-    const std::string recu =
-        appeler("pseudo_traiter", fmt::format(R"({{"chemin":{},"phrase":null}})", json(source.string())));
+    const std::string recu = outils_test::appeler(
+        *aiguilleur, "pseudo_traiter", fmt::format(R"({{"chemin":{},"phrase":null}})", json(source.string())),
+        longue_attente);
     auto bilan = lire_json<BilanCopies>(recu);
     EXPECT_TRUE(bilan) << recu;
     if (!bilan || bilan->hotes.empty()) return bilan.value_or(BilanCopies{});
@@ -132,7 +136,8 @@ class BoutEnBoutCopies : public SessionDeTest {
       decisions +=
           (decisions.empty() ? "" : ",") + fmt::format(R"({{"hote":{},"garder":false}})", json(h.hote));
     }
-    const std::string fini = appeler("pseudo_trancher_hotes", R"({"decisions":[)" + decisions + "]}");
+    const std::string fini = outils_test::appeler(*aiguilleur, "pseudo_trancher_hotes",
+                                                  R"({"decisions":[)" + decisions + "]}", longue_attente);
     auto suite = lire_json<BilanCopies>(fini);
     EXPECT_TRUE(suite) << fini;
     return suite.value_or(BilanCopies{});

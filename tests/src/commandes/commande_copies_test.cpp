@@ -321,6 +321,12 @@ TEST_F(CopiesDeTest, LesRefusDuTraitement) {
                     fmt::format(R"({{"chemin":{},"phrase":"autre clé"}})", json(source.string()))),
             "ERREUR déchiffrement refusé (mauvaise clé ou fichier altéré)");
 
+  // A copies folder that cannot be looked at gives no number.
+  fichiers.echec_presence = "accès refusé";
+  fichiers.seulement = [](const fs::path& c) { return c.filename() == "1.docx"; };
+  EXPECT_EQ(traiter_brut(source), "ERREUR lecture du dossier des copies : accès refusé");
+  fichiers.echec_presence.reset();
+
   // An attested table without the key: nothing is read, announced or written.
   auto sans_cle = aiguilleur->session()->avec([&](EtatHote& e) {
     e.phrase.effacer();

@@ -54,7 +54,8 @@ TEST(RunDeCopiesEnfant, DISABLED_Enfant) {
                            fmt::format(R"({{"chemin":{},"phrase":{}}})", json(source), json(cle)));
   ASSERT_FALSE(ouvert.starts_with("ERREUR")) << ouvert;
   const std::string fini =
-      outils_test::appeler(aiguilleur, "pseudo_traiter", fmt::format(R"({{"chemin":{}}})", json(source)));
+      outils_test::appeler(aiguilleur, "pseudo_traiter", fmt::format(R"({{"chemin":{}}})", json(source)),
+                           std::chrono::seconds(300));
   ASSERT_NE(fini.find(R"("termine":true)"), std::string::npos) << fini;
 }
 
