@@ -153,7 +153,7 @@ TEST_F(BoutEnBoutCopies, ChaqueDocumentFrancaisDonneSaCopieSansRienDeReel) {
     return outils_test::reponse_http(200, outils_test::corps_completion_json("\"VERDICT: nom\""));
   });
   ASSERT_TRUE(reglages::enregistrer_reglage_juge(
-      fs::path(dossier / "donnees"),
+      coquille,
       reglages::JugeLocal{.endpoint = assistant.endpoint(), .modele = "qwen", .logiciel = "autre"}));
   auto avant = photographier(source);
 
