@@ -1,6 +1,9 @@
 #include "commandes/corps.hpp"
 
+#include "commandes/commande_copies.hpp"
+#include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
+#include "commandes/commande_restitution.hpp"
 #include "commandes/commandes_assistant.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
@@ -18,6 +21,9 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
   c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
     contexte.stop.demander();
     return Nul{};
+  };
+  c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
+    return pseudo_rendre(etat, chemin, phrase, fichiers);
   };
   c.ouvrir = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
     return pseudo_ouvrir(chemin, ouvreur, fichiers);
@@ -76,6 +82,8 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
+  c.traiter = corps_traiter(fichiers, reseau);
+  c.trancher_hotes = corps_trancher_hotes(fichiers, reseau);
   c.inventorier = corps_inventorier(fichiers);
   // The probes touch no state: their preparation only hands the endpoint on.
   c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {

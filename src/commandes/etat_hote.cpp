@@ -17,6 +17,7 @@ void vider_travail(EtatHote& etat) {
   etat.en_cours.reset();
   etat.en_cours_id.reset();
   etat.decisions_hotes = decisions_hotes_vides();
+  etat.paires_incompletes.clear();
 }
 
 std::optional<std::string> chemin_copies_vue(const EtatHote& etat) {

@@ -34,7 +34,11 @@ struct EtatHote {
 
   std::unique_ptr<depot::Depot> depot;  // opened once; emptied in place, never replaced
 
-  // The run part, emptied by vider_travail.
+  // The run part, emptied by vider_travail. A copy run paused on residual
+  // findings is described here: its document first in `restants`, `en_cours`
+  // and `en_cours_id` set, its findings in `residus_en_attente`; resuming it
+  // is calling creer_copies (commande_copies.hpp) again with the verdicts
+  // added to `verdicts_retenus`.
   std::vector<std::filesystem::path> restants;  // sources still to copy, the next one first
   std::vector<std::string> ignores;             // names of the files set aside
   std::vector<std::string> hors_langue;         // names of the documents not in French
@@ -45,6 +49,9 @@ struct EtatHote {
   std::optional<std::filesystem::path> en_cours;  // the document paused on residual findings
   std::optional<std::string> en_cours_id;         // its identifier in the store
   DecisionsHotes decisions_hotes;
+  // Names of the documents written whose return pairs could not join the
+  // package: the run's last answer says their restitution may be incomplete.
+  std::vector<std::string> paires_incompletes;
 
   // The session part.
   std::optional<FacadeCorrespondance> facade;  // the table under review

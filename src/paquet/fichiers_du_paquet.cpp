@@ -187,19 +187,37 @@ tl::expected<void, std::string> ecrire_paires_de_retour(const fs::path& chemin_t
 }
 
 tl::expected<std::uint32_t, std::string> numeroter_fichier(std::vector<FichierNumerote>& copies,
-                                                           std::string_view source) {
+                                                           std::string_view source,
+                                                           const NumeroPris& numero_pris) {
+  const auto pris = [&](std::uint32_t numero) -> tl::expected<bool, std::string> {
+    if (!numero_pris) return false;
+    return numero_pris(numero);
+  };
   std::uint32_t plus_haut = 0;
+  std::optional<std::uint32_t> sien;
   for (const auto& copie : copies) {
-    if (copie.source == source) return copie.indice;
+    if (copie.source == source) sien = std::max(sien.value_or(0), copie.indice);
     plus_haut = std::max(plus_haut, copie.indice);
   }
-  if (plus_haut == std::numeric_limits<std::uint32_t>::max()) {
-    return tl::unexpected(fmt::format(
-        "plus aucun numéro de copie libre dans ce dossier des copies : le numéro {} est déjà pris.",
-        plus_haut));
+  if (sien) {
+    auto sien_pris = pris(*sien);
+    if (!sien_pris) return tl::unexpected(std::move(sien_pris.error()));
+    if (!*sien_pris) return *sien;
   }
-  copies.push_back({plus_haut + 1, std::string(source)});
-  return plus_haut + 1;
+  std::uint32_t numero = plus_haut;
+  for (;;) {
+    if (numero == std::numeric_limits<std::uint32_t>::max()) {
+      return tl::unexpected(fmt::format(
+          "plus aucun numéro de copie libre dans ce dossier des copies : le numéro {} est déjà pris.",
+          numero));
+    }
+    ++numero;
+    auto numero_pris_la = pris(numero);
+    if (!numero_pris_la) return tl::unexpected(std::move(numero_pris_la.error()));
+    if (!*numero_pris_la) break;
+  }
+  copies.push_back({numero, std::string(source)});
+  return numero;
 }
 
 std::vector<PaireRetour> fusionner_paires(const std::vector<PaireRetour>& connues,

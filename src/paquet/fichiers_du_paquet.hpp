@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,8 +85,17 @@ tl::expected<void, std::string> ecrire_paires_de_retour(const std::filesystem::p
 // The number of the source (matched exactly), appended as the highest number
 // plus one (1 for an empty list) when the source is new. Numbers are never
 // reused nor wrapped: past 4294967295 the numbering refuses.
+//
+// A number that `numero_pris` says a file already bears is never given out:
+// a source whose latest number is taken (its copy was written by an earlier
+// run) gets a new entry, past every taken number, so that no copy is ever
+// written over an existing file. The number is recorded before its copy is
+// written, so a source whose copy was never made keeps its number. When the
+// question cannot be answered, its sentence is the refusal.
+using NumeroPris = std::function<tl::expected<bool, std::string>(std::uint32_t numero)>;
 tl::expected<std::uint32_t, std::string> numeroter_fichier(std::vector<FichierNumerote>& copies,
-                                                           std::string_view source);
+                                                           std::string_view source,
+                                                           const NumeroPris& numero_pris = {});
 
 // The known pairs, then each new triple not already among them, in order:
 // the list only grows.

@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view nom_dossier_copies = "fichiers_pseudo";
 constexpr std::string_view marque_copie = "_pseudo";
 
-std::string extensions_lues() { return fmt::format("{}", fmt::join(extensions_prises_en_charge(), ", ")); }
-
 // A name that is not UTF-8 is no copy mark.
 bool texte_finit_par(const fs::path& nom, std::string_view fin) {
   const std::string texte = nom.string();
@@ -35,21 +33,16 @@ bool est_copie_marquee(const fs::path& chemin) { return texte_finit_par(chemin.s
 std::string chemin_affiche(const fs::path& chemin) { return reparer_utf8(chemin.string()); }
 
 tl::expected<ListeSources, std::string> lister_dossier_source(const fs::path& dossier, Fichiers& fichiers) {
-  auto entrees = fichiers.lister_dossier(dossier);
-  if (!entrees) return tl::unexpected(fmt::format("lecture du dossier : {}", entrees.error().cause));
-  std::sort(entrees->begin(), entrees->end(),
-            [](const EntreeDossier& a, const EntreeDossier& b) { return a.chemin < b.chemin; });
+  auto entrees = lister_entrees_dossier(dossier, fichiers);
+  if (!entrees) return tl::unexpected(std::move(entrees.error()));
   ListeSources liste;
-  for (const EntreeDossier& entree : *entrees) {
-    const std::string nom = entree.chemin.filename().string();
-    if (nom.starts_with('.') || nom.ends_with(".chiffree")) continue;
-    if (entree.nature != NatureChemin::Fichier) continue;
-    if (est_copie_marquee(entree.chemin)) continue;
-    if (est_dans_dossier_copies(entree.chemin) && est_numero_copie(entree.chemin.stem().string())) continue;
-    if (est_format_lu(entree.chemin)) {
-      liste.sources.push_back(entree.chemin);
+  for (const fs::path& entree : *entrees) {
+    if (est_copie_marquee(entree)) continue;
+    if (est_dans_dossier_copies(entree) && est_numero_copie(entree.stem().string())) continue;
+    if (est_format_lu(entree)) {
+      liste.sources.push_back(entree);
     } else {
-      liste.ignores.push_back(paquet::nom_affiche(entree.chemin));
+      liste.ignores.push_back(paquet::nom_affiche(entree));
     }
   }
   if (liste.sources.empty()) {
@@ -70,14 +63,34 @@ tl::expected<ListeSources, std::string> lister_sources(const fs::path& chemin, F
       return tl::unexpected(fmt::format("« {} » est déjà une copie (*_{} / {}). Choisissez l'original.",
                                         paquet::nom_affiche(absolu), nom_dossier_copies, marque_copie));
     }
-    if (!est_format_lu(absolu)) {
-      return tl::unexpected(fmt::format("extension non lue : « {} ». Extensions reconnues : {}.",
-                                        chemin_affiche(absolu), extensions_lues()));
-    }
+    if (!est_format_lu(absolu)) return tl::unexpected(refus_extension_non_lue(absolu));
     return ListeSources{{absolu}, {}};
   }
   if (nature == NatureChemin::Dossier) return lister_dossier_source(absolu, fichiers);
   return tl::unexpected(fmt::format("chemin introuvable : {}", chemin_affiche(absolu)));
+}
+
+tl::expected<std::vector<fs::path>, std::string> lister_entrees_dossier(const fs::path& dossier,
+                                                                        Fichiers& fichiers) {
+  auto entrees = fichiers.lister_dossier(dossier);
+  if (!entrees) return tl::unexpected(fmt::format("lecture du dossier : {}", entrees.error().cause));
+  std::sort(entrees->begin(), entrees->end(),
+            [](const EntreeDossier& a, const EntreeDossier& b) { return a.chemin < b.chemin; });
+  std::vector<fs::path> retenues;
+  for (const EntreeDossier& entree : *entrees) {
+    const std::string nom = entree.chemin.filename().string();
+    if (nom.starts_with('.') || nom.ends_with(".chiffree")) continue;
+    if (entree.nature != NatureChemin::Fichier) continue;
+    retenues.push_back(entree.chemin);
+  }
+  return retenues;
+}
+
+std::string extensions_lues() { return fmt::format("{}", fmt::join(extensions_prises_en_charge(), ", ")); }
+
+std::string refus_extension_non_lue(const fs::path& chemin) {
+  return fmt::format("extension non lue : « {} ». Extensions reconnues : {}.", chemin_affiche(chemin),
+                     extensions_lues());
 }
 
 bool est_copie(const fs::path& chemin) {
@@ -94,12 +107,14 @@ bool est_numero_copie(std::string_view texte) {
   return numero && *numero != 0 && std::to_string(*numero) == texte;
 }
 
-bool est_format_lu(const fs::path& chemin) {
+FormatSource format_lu(const fs::path& chemin) {
   std::string extension = chemin.extension().string();
   if (!extension.empty()) extension.erase(0, 1);
   if (!est_utf8_valide(extension)) extension.clear();
-  return format_depuis_extension(en_minuscules(extension)) != FormatSource::Aucun;
+  return format_depuis_extension(en_minuscules(extension));
 }
+
+bool est_format_lu(const fs::path& chemin) { return format_lu(chemin) != FormatSource::Aucun; }
 
 fs::path chemin_copie(const fs::path& base, std::uint32_t numero, Fichiers& fichiers) {
   return paquet::chemin_dossier_copies(base, fichiers) / fmt::format("{}.docx", numero);

@@ -30,6 +30,7 @@
 #include <tl/expected.hpp>
 
 #include "ingestion/document_extrait.hpp"
+#include "modele/format_source.hpp"
 #include "plateforme/fichiers.hpp"
 
 namespace pseudonymisation::sources {
@@ -45,11 +46,23 @@ struct ListeSources {
 tl::expected<ListeSources, std::string> lister_sources(const std::filesystem::path& chemin,
                                                        Fichiers& fichiers = fichiers_du_systeme());
 
+// The first-level entries of a folder that may hold a document, sorted by
+// path (byte by byte): files only, hidden files and the package's encrypted
+// files passed over. "lecture du dossier : {}" when it cannot be read.
+tl::expected<std::vector<std::filesystem::path>, std::string> lister_entrees_dossier(
+    const std::filesystem::path& dossier, Fichiers& fichiers = fichiers_du_systeme());
+
+// The readable extensions, joined by ", ".
+std::string extensions_lues();
+// "extension non lue : « {} ». Extensions reconnues : {}." for that path.
+std::string refus_extension_non_lue(const std::filesystem::path& chemin);
+
 bool est_copie(const std::filesystem::path& chemin);
 // Its parent folder is a copies folder.
 bool est_dans_dossier_copies(const std::filesystem::path& chemin);
 bool est_numero_copie(std::string_view texte);
-// Its extension, lower-cased, is one the engine reads.
+// The format of its extension, lower-cased; Aucun when the engine reads none.
+FormatSource format_lu(const std::filesystem::path& chemin);
 bool est_format_lu(const std::filesystem::path& chemin);
 
 // The numbered copy of a run: "3.docx" in the copies folder of `base`.

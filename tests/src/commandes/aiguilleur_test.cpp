@@ -138,6 +138,7 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_retirer", "ERREUR aucune liste à relire."},
       {"pseudo_imposer_substitut", "ERREUR aucune liste à relire."},
       {"pseudo_reprendre", "null"},
+      {"pseudo_rendre", "ERREUR chemin introuvable : /x"},
       {"pseudo_attester", "ERREUR chemin introuvable : /x"},
       {"pseudo_poser_phrase", "null"},
       {"pseudo_charger_paquet", "ERREUR chemin introuvable : /x"},
@@ -147,6 +148,8 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_poser_source", "ERREUR chemin introuvable : /x"},
       {"pseudo_recommencer", "null"},
       {"pseudo_menu_etat", "null"},
+      {"pseudo_traiter", "ERREUR chemin introuvable : /x"},
+      {"pseudo_trancher_hotes", "ERREUR aucun site à trancher — lancez d’abord la création des copies."},
       // No settings saved: no model named.
       {"pseudo_inventorier",
        "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chiffrement/fichiers_chiffres.hpp"
 #include "outils.hpp"
 #include "outils/fichiers_defaillants.hpp"
@@ -251,6 +253,37 @@ TEST(Numerotation, UnNouveauNomPrendLePlusHautPlusUnSansJamaisDeborder) {
       erreur(numeroter_fichier(au_bord, "c.docx")),
       "plus aucun numéro de copie libre dans ce dossier des copies : le numéro 4294967295 est déjà pris.");
   EXPECT_EQ(au_bord, plein);
+}
+
+// A number that a file on disk bears is never handed out again: the source
+// written by an earlier run, and a new source, both go past it.
+TEST(Numerotation, UnNumeroDejaPorteParUnFichierNestJamaisRedonne) {
+  const std::set<std::uint32_t> sur_le_disque = {1, 3, 4};
+  const auto pris = [&](std::uint32_t n) -> tl::expected<bool, std::string> {
+    return sur_le_disque.contains(n);
+  };
+  std::vector<FichierNumerote> copies = {{1, "a.docx"}, {2, "b.docx"}};
+  EXPECT_EQ(numeroter_fichier(copies, "b.docx", pris), 2u);  // numbered, never written: kept
+  EXPECT_EQ(numeroter_fichier(copies, "a.docx", pris), 5u);  // 3 and 4 are stray files
+  EXPECT_EQ(numeroter_fichier(copies, "a.docx", pris), 5u);  // its latest number now
+  EXPECT_EQ(numeroter_fichier(copies, "c.docx", pris), 6u);
+  EXPECT_EQ(copies,
+            (std::vector<FichierNumerote>{{1, "a.docx"}, {2, "b.docx"}, {5, "a.docx"}, {6, "c.docx"}}));
+
+  std::vector<FichierNumerote> au_bord = {{4294967294u, "a.docx"}};
+  EXPECT_EQ(
+      erreur(numeroter_fichier(
+          au_bord, "b.docx",
+          [](std::uint32_t n) -> tl::expected<bool, std::string> { return n == 4294967295u; })),
+      "plus aucun numéro de copie libre dans ce dossier des copies : le numéro 4294967295 est déjà pris.");
+  // A folder that cannot be looked at refuses, rather than passing over every number.
+  auto illisible = copies;
+  EXPECT_EQ(erreur(numeroter_fichier(illisible, "d.docx",
+                                     [](std::uint32_t) -> tl::expected<bool, std::string> {
+                                       return tl::unexpected(std::string("accès refusé"));
+                                     })),
+            "accès refusé");
+  EXPECT_EQ(illisible, copies);
 }
 
 TEST(FusionDesPaires, AjouteSeulementLesTriplesNouveauxDansLeurOrdre) {
