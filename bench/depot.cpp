@@ -61,17 +61,22 @@ class FichiersSansVidange final : public Fichiers {
   bool existe(const fs::path& c) override { return systeme().existe(c); }
   ResultatSysteme<bool> presence(const fs::path& c) override { return systeme().presence(c); }
   ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view octets) override {
+    return ecrire_durable_en_flux(c, [&](const EcrireMorceau& ecrire) { ecrire(octets); });
+  }
+  ResultatSysteme<void> ecrire_durable_en_flux(const fs::path& c, const ProducteurOctets& produire) override {
     ::unlink(c.c_str());
     const int fd = ::open(c.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return tl::unexpected(ErreurSysteme{"création"});
-    std::size_t ecrits = 0;
-    while (ecrits < octets.size()) {
-      const ssize_t n = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
-      if (n <= 0) break;
-      ecrits += static_cast<std::size_t>(n);
-    }
+    bool ok = true;
+    produire([&](std::string_view morceau) {
+      while (ok && !morceau.empty()) {
+        const ssize_t n = ::write(fd, morceau.data(), morceau.size());
+        ok = n > 0;
+        if (ok) morceau.remove_prefix(static_cast<std::size_t>(n));
+      }
+    });
     ::close(fd);
-    if (ecrits != octets.size()) return tl::unexpected(ErreurSysteme{"écriture"});
+    if (!ok) return tl::unexpected(ErreurSysteme{"écriture"});
     return {};
   }
   ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
@@ -126,10 +131,10 @@ void BM_UneSauvegarde(benchmark::State& etat) {
     for (std::size_t i = 0; i < nombre; ++i) {
       DocumentEssai doc = document_numero(i);
       const std::string id = identifiant_document(i + 1);
-      plein.documents.push_back({.id = id,
-                                 .format = FormatSource::Docx,
-                                 .empreinte_source = empreinte_hex(doc.texte),
-                                 .nb_caracteres = nombre_de_caracteres(doc.texte)});
+      plein.documents.push_back(DocumentIngere{.id = id,
+                                               .format = FormatSource::Docx,
+                                               .empreinte_source = empreinte_hex(doc.texte),
+                                               .nb_caracteres = nombre_de_caracteres(doc.texte)});
       std::vector<SegmentSource> segments;
       segments_du_document(id, doc.segments, segments);
       plein.segments.emplace(id, std::move(segments));

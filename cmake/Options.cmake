@@ -23,6 +23,15 @@ if(PSEUDO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(PSEUDO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PSEUDO_FUZZ needs clang")
+  endif()
+  # The code under test is compiled with libFuzzer's coverage, so that its
+  # mutations follow the branches of the readers and not only those of the
+  # harnesses; only the harnesses link libFuzzer itself (fuzz/CMakeLists.txt).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Applies the project's warnings to one of our own targets (never to third-party code).
 function(pseudo_avertissements cible)

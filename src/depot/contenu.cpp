@@ -6,6 +6,10 @@ namespace pseudonymisation::depot {
 
 std::string contenu_en_json(const Contenu& contenu) { return ecrire_json(contenu, Forme::Indentee); }
 
+void ecrire_contenu(const Contenu& contenu, const EcrireMorceau& ecrire) {
+  ecrire_json_en_flux(contenu, Forme::Indentee, ecrire);
+}
+
 tl::expected<Contenu, std::string> lire_contenu(Fichiers& fichiers, const std::filesystem::path& chemin) {
   auto octets = fichiers.lire(chemin);
   if (!octets) return tl::unexpected(fmt::format("lecture du dépôt : {}", octets.error().cause));

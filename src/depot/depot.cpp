@@ -24,8 +24,8 @@ std::string Depot::maintenant() { return horodatage_rfc3339(horloge_.maintenant(
 // removed first and a failed rename leaves it whole (the temporary file is
 // removed by remplacer_fichier).
 tl::expected<void, Depot::EchecSauvegarde> Depot::persister_contenu(const Contenu& contenu) {
-  const std::string octets = contenu_en_json(contenu);
-  auto remplace = remplacer_fichier(fichiers_, chemin_, temporaire_, octets);
+  auto remplace = remplacer_fichier(fichiers_, chemin_, temporaire_,
+                                    [&](const EcrireMorceau& ecrire) { ecrire_contenu(contenu, ecrire); });
   if (remplace) return {};
   const auto& echec_systeme = remplace.error();
   switch (echec_systeme.etape) {
@@ -51,7 +51,7 @@ Resultat<void> Depot::vider_depot() {
 std::optional<std::string> Depot::document_par_empreinte(std::string_view empreinte) const {
   const std::lock_guard verrou(mutex_);
   for (const auto& document : contenu_.documents) {
-    if (document.empreinte_source == empreinte) return document.id;
+    if (document->empreinte_source == empreinte) return document->id;
   }
   return std::nullopt;
 }
@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, std::vector<Remplacement>>> copier_cartes(con
   for (const auto& [document_id, carte] : contenu.cartes) {
     if (!retenu(document_id)) continue;
     const auto texte = contenu.textes.find(document_id);
-    if (texte != contenu.textes.end()) copies.emplace_back(texte->second, carte);
+    if (texte != contenu.textes.end()) copies.emplace_back(*texte->second, *carte);
   }
   return copies;
 }
@@ -85,7 +85,10 @@ std::vector<std::pair<std::string, std::vector<Remplacement>>> Depot::cartes_et_
 
 std::vector<DocumentIngere> Depot::documents() const {
   const std::lock_guard verrou(mutex_);
-  return contenu_.documents;
+  std::vector<DocumentIngere> documents;
+  documents.reserve(contenu_.documents.size());
+  for (const auto& document : contenu_.documents) documents.push_back(*document);
+  return documents;
 }
 
 }  // namespace pseudonymisation::depot

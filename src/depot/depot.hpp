@@ -1,7 +1,10 @@
 // The local store: one Contenu in memory behind one mutex, saved whole to
 // etat.json on every change. Every change is made on a copy, saved, and put
 // in place only once the save succeeded, so a refusal or a failed save
-// leaves memory and file exactly as they were.
+// leaves memory and file exactly as they were. The copy shares every
+// document's parts with the content (Partage) but those the change replaces,
+// and the save streams the records into the file without ever holding its
+// text whole.
 //
 // Concurrency: every operation takes the mutex for its whole duration, the
 // file write included; callers hold the host state's lock first.
@@ -41,7 +44,7 @@ class Depot final : public Stockage {
   Depot& operator=(const Depot&) = delete;
 
   const std::filesystem::path& chemin() const { return chemin_; }
-  // A copy of everything the store holds.
+  // A copy of everything the store holds, sharing its documents' parts.
   Contenu contenu() const;
 
   std::vector<SegmentSource> lire_segments(std::string_view document_id) override;

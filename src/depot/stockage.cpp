@@ -26,7 +26,7 @@ std::vector<SegmentSource> Depot::lire_segments(std::string_view document_id) {
   const std::lock_guard verrou(mutex_);
   const auto trouve = contenu_.segments.find(std::string(document_id));
   if (trouve == contenu_.segments.end()) return {};
-  return trouve->second;
+  return *trouve->second;
 }
 
 Resultat<std::string> Depot::lire_texte(std::string_view document_id) {
@@ -35,15 +35,19 @@ Resultat<std::string> Depot::lire_texte(std::string_view document_id) {
   if (trouve == contenu_.textes.end()) {
     return echec(VarianteErreur::DonneeInvalide, fmt::format("document inconnu : {}", document_id));
   }
-  return trouve->second;
+  return *trouve->second;
 }
 
 Resultat<SegmentSource> Depot::reclasser_segment(std::string_view segment_id, Sensibilite sensibilite,
                                                  OrigineSensibilite origine) {
   return modifier_contenu([&](Contenu& copie) -> Resultat<SegmentSource> {
+    // Only the list that holds the segment is copied.
     for (auto& [document_id, liste] : copie.segments) {
-      for (auto& segment : liste) {
-        if (segment.id == segment_id) return reclasser(segment, sensibilite, origine);
+      for (std::size_t i = 0; i < liste->size(); ++i) {
+        if ((*liste)[i].id != segment_id) continue;
+        return liste.remplacer([&](std::vector<SegmentSource>& segments) {
+          return reclasser(segments[i], sensibilite, origine);
+        });
       }
     }
     return echec(VarianteErreur::SegmentIntrouvable, std::string(segment_id));
@@ -91,7 +95,7 @@ Resultat<DocumentEtSegments> Depot::ingerer_document(std::optional<std::string> 
                                                      const DocumentAIngerer& document) {
   return modifier_contenu([&](Contenu& copie) -> Resultat<DocumentEtSegments> {
     for (const auto& stocke : copie.documents) {
-      if (stocke.empreinte_source == document.empreinte_source) {
+      if (stocke->empreinte_source == document.empreinte_source) {
         return echec(VarianteErreur::DonneeInvalide,
                      fmt::format("document déjà ingéré (empreinte {})", document.empreinte_source));
       }
@@ -166,7 +170,7 @@ std::vector<Remplacement> Depot::lire_carte(std::string_view document_id) {
   const std::lock_guard verrou(mutex_);
   const auto trouve = contenu_.cartes.find(std::string(document_id));
   if (trouve == contenu_.cartes.end()) return {};
-  return trouve->second;
+  return *trouve->second;
 }
 
 }  // namespace pseudonymisation::depot

@@ -51,6 +51,12 @@ class FichiersDefaillants : public ps::Fichiers {
     if (echec_ecriture && vise(c)) return echec(*echec_ecriture);
     return reel().ecrire_durable(c, o);
   }
+  ps::ResultatSysteme<void> ecrire_durable_en_flux(const std::filesystem::path& c,
+                                                   const ps::ProducteurOctets& produire) override {
+    ++appels;
+    if (echec_ecriture && vise(c)) return echec(*echec_ecriture);
+    return reel().ecrire_durable_en_flux(c, produire);
+  }
   ps::ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                      const std::filesystem::path& vers) override {
     ++appels;

@@ -2,9 +2,15 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "unicode/ascii.hpp"
 
 namespace pseudonymisation {
 
@@ -55,7 +61,145 @@ void liberer(void* /*donnees*/, void* pointeur) {
   std::free(bloc);
 }
 
+constexpr std::string_view elements_vides[] = {
+    "area",  "base", "basefont", "bgsound", "br",   "col",  "command", "embed",  "frame", "hr",
+    "image", "img",  "input",    "keygen",  "link", "meta", "param",   "source", "track", "wbr"};
+// Their content is text up to their end tag; plaintext runs to the end.
+constexpr std::string_view elements_texte_brut[] = {"iframe", "noembed",  "noframes", "plaintext", "script",
+                                                    "style",  "textarea", "title",    "xmp"};
+// Opening one closes the open element of the same name.
+constexpr std::string_view elements_freres[] = {"dd", "dt", "li", "option", "p", "td", "th", "tr"};
+// The parser keeps one of each, whatever the tags say.
+constexpr std::string_view elements_uniques[] = {"body", "head", "html"};
+
+template <std::size_t N>
+bool parmi(std::string_view nom, const std::string_view (&liste)[N]) {
+  return std::find(std::begin(liste), std::end(liste), nom) != std::end(liste);
+}
+
+bool est_blanc_html(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The estimate's stack: names interned once, the count of open elements per name.
+class PileBalises {
+ public:
+  std::size_t profondeur() const { return pile_.size(); }
+  bool dans_etranger() const { return etrangers_ > 0; }
+
+  void ouvrir(const std::string& nom) {
+    const std::size_t id = interner(nom);
+    pile_.push_back(id);
+    ++ouverts_[id];
+    if (nom == "svg" || nom == "math") ++etrangers_;
+  }
+  // Closes back to the last open element named `nom`; nothing when none is open.
+  void fermer(const std::string& nom) {
+    const auto trouve = ids_.find(nom);
+    if (trouve == ids_.end() || ouverts_[trouve->second] == 0) return;
+    for (;;) {
+      const std::size_t id = pile_.back();
+      pile_.pop_back();
+      --ouverts_[id];
+      if (noms_[id] == "svg" || noms_[id] == "math") --etrangers_;
+      if (id == trouve->second) return;
+    }
+  }
+
+ private:
+  std::size_t interner(const std::string& nom) {
+    const auto [place, nouveau] = ids_.try_emplace(nom, noms_.size());
+    if (nouveau) {
+      noms_.push_back(nom);
+      ouverts_.push_back(0);
+    }
+    return place->second;
+  }
+
+  std::unordered_map<std::string, std::size_t> ids_;
+  std::vector<std::string> noms_;
+  std::vector<std::size_t> ouverts_;
+  std::vector<std::size_t> pile_;
+  std::size_t etrangers_ = 0;
+};
+
+// The position after the first `fin` at or after `i`, or the end.
+std::size_t apres(std::string_view texte, std::size_t i, std::string_view fin) {
+  const std::size_t trouve = texte.find(fin, i);
+  return trouve == std::string_view::npos ? texte.size() : trouve + fin.size();
+}
+
+// Where the raw text of `nom` that starts at `i` ends: at its end tag "</nom"
+// in any case, followed by a blank, "/" or ">".
+std::size_t fin_texte_brut(std::string_view texte, std::size_t i, std::string_view nom) {
+  for (;;) {
+    const std::size_t ouvrant = texte.find("</", i);
+    if (ouvrant == std::string_view::npos) return texte.size();
+    std::size_t j = ouvrant + 2;
+    std::size_t k = 0;
+    while (k < nom.size() && j < texte.size() && minuscule_ascii(texte[j]) == nom[k]) ++j, ++k;
+    if (k == nom.size() &&
+        (j == texte.size() || est_blanc_html(texte[j]) || texte[j] == '/' || texte[j] == '>'))
+      return ouvrant;
+    i = ouvrant + 2;
+  }
+}
+
 }  // namespace
+
+std::size_t profondeur_des_balises(std::string_view texte, std::size_t plafond) {
+  PileBalises pile;
+  std::string nom;
+  std::size_t i = 0;
+  while (pile.profondeur() <= plafond) {
+    i = texte.find('<', i);
+    if (i == std::string_view::npos || i + 1 >= texte.size()) break;
+    ++i;
+    if (texte.substr(i, 3) == "!--") {
+      i = apres(texte, i + 3, "-->");
+      continue;
+    }
+    if (texte[i] == '!' || texte[i] == '?') {
+      i = apres(texte, i, ">");
+      continue;
+    }
+    const bool fin = texte[i] == '/';
+    if (fin) ++i;
+    if (i >= texte.size() || !est_lettre_ascii(texte[i])) continue;  // a "<" of the text
+    nom.clear();
+    while (i < texte.size() && !est_blanc_html(texte[i]) && texte[i] != '/' && texte[i] != '>') {
+      nom += minuscule_ascii(texte[i++]);
+    }
+    // The attributes, up to the ">" that is not inside a quoted value.
+    bool auto_fermant = false;
+    bool apres_egal = false;
+    while (i < texte.size() && texte[i] != '>') {
+      const char c = texte[i];
+      if ((c == '"' || c == '\'') && apres_egal) {
+        const std::size_t guillemet = texte.find(c, i + 1);
+        i = guillemet == std::string_view::npos ? texte.size() : guillemet + 1;
+        apres_egal = false;
+        continue;
+      }
+      if (!est_blanc_html(c)) apres_egal = c == '=';
+      auto_fermant = c == '/';
+      ++i;
+    }
+    if (i < texte.size()) ++i;
+    if (fin) {
+      pile.fermer(nom);
+      continue;
+    }
+    if (parmi(nom, elements_vides) || parmi(nom, elements_uniques)) continue;
+    if (auto_fermant && pile.dans_etranger()) continue;
+    if (parmi(nom, elements_texte_brut)) {
+      if (nom == "plaintext") break;
+      i = fin_texte_brut(texte, i, nom);
+      continue;
+    }
+    if (parmi(nom, elements_freres)) pile.fermer(nom);
+    pile.ouvrir(nom);
+  }
+  return pile.profondeur();
+}
 
 struct DocumentHtml::Etat {
   Chaine chaine;

@@ -31,6 +31,17 @@ class NoeudHtml {
   const void* noeud_;
 };
 
+// How deep the elements of `texte` nest as its tags alone tell, without
+// building a tree: the parser's stack of open elements, estimated in one pass
+// and in linear time, so that a hostile nesting is refused before the parser,
+// whose cost grows with the square of that depth, ever sees it. Void elements
+// never open; a raw-text element (script, style, textarea...) runs to its end
+// tag; a comment or declaration holds no tag; an end tag closes back to the
+// last open element of its name and is ignored when none is open; a p, li,
+// dt, dd, option, tr, td or th closes the open one of its name; inside svg or
+// math, "/>" closes at once. The count stops as soon as it passes `plafond`.
+std::size_t profondeur_des_balises(std::string_view texte, std::size_t plafond);
+
 class DocumentHtml {
  public:
   // `texte` (UTF-8) must outlive the document. Parsed with the parser's default

@@ -34,6 +34,13 @@ struct Visite {
 }  // namespace
 
 Resultat<std::string> texte_html(std::string_view texte) {
+  const auto trop_profond = [] {
+    return echec(VarianteErreur::LectureSource,
+                 fmt::format("HTML trop profond : plus de {} niveaux — refus", profondeur_html_max));
+  };
+  // The parser would take minutes over such a nesting before the walk below
+  // could refuse it. The document, html and body nodes stand above the first element.
+  if (profondeur_des_balises(texte, profondeur_html_max) + 2 > profondeur_html_max) return trop_profond();
   auto document = DocumentHtml::analyser(texte);
   if (!document) return echec(VarianteErreur::LectureSource, fmt::format("html : {}", document.error()));
 
@@ -48,10 +55,7 @@ Resultat<std::string> texte_html(std::string_view texte) {
       sortie += '\n';
       continue;
     }
-    if (visite.profondeur > profondeur_html_max) {
-      return echec(VarianteErreur::LectureSource,
-                   fmt::format("HTML trop profond : plus de {} niveaux — refus", profondeur_html_max));
-    }
+    if (visite.profondeur > profondeur_html_max) return trop_profond();
     const NoeudHtml& noeud = *visite.noeud;
     switch (noeud.genre()) {
       case GenreNoeudHtml::Texte: sortie += noeud.texte(); continue;

@@ -1,17 +1,37 @@
 #include "json/ecrivain.hpp"
 
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
 
 namespace pseudonymisation {
 
+namespace {
+
+// Which bytes a string literal cannot hold as they stand.
+constexpr auto a_echapper = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t o = 0; o < 0x20; ++o) table[o] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
+
+}  // namespace
+
 void ecrire_chaine(std::string& sortie, std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
   sortie += '"';
-  for (char c : s) {
-    const auto o = static_cast<unsigned char>(c);
-    switch (c) {
+  // Runs of bytes that need no escape are copied whole: a document's text
+  // is almost all of them.
+  std::size_t debut = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto o = static_cast<unsigned char>(s[i]);
+    if (!a_echapper[o]) continue;
+    sortie.append(s.data() + debut, i - debut);
+    debut = i + 1;
+    switch (s[i]) {
       case '"': sortie += "\\\""; break;
       case '\\': sortie += "\\\\"; break;
       case '\b': sortie += "\\b"; break;
@@ -20,16 +40,19 @@ void ecrire_chaine(std::string& sortie, std::string_view s) {
       case '\f': sortie += "\\f"; break;
       case '\r': sortie += "\\r"; break;
       default:
-        if (o < 0x20) {
-          sortie += "\\u00";
-          sortie += hex[o >> 4];
-          sortie += hex[o & 0x0F];
-        } else {
-          sortie += c;
-        }
+        sortie += "\\u00";
+        sortie += hex[o >> 4];
+        sortie += hex[o & 0x0F];
     }
   }
+  sortie.append(s.data() + debut, s.size() - debut);
   sortie += '"';
+}
+
+void EcrivainJson::terminer() {
+  if (!destination_) return;
+  if (!sortie_.empty()) destination_(sortie_);
+  sortie_.clear();
 }
 
 void EcrivainJson::nouvelle_ligne() {
@@ -38,6 +61,7 @@ void EcrivainJson::nouvelle_ligne() {
 }
 
 void EcrivainJson::avant_valeur() {
+  if (destination_ && sortie_.size() >= taille_morceau) terminer();
   if (apres_cle_) {
     apres_cle_ = false;
     return;
@@ -78,12 +102,14 @@ void EcrivainJson::booleen(bool b) {
 
 void EcrivainJson::entier(std::int64_t n) {
   avant_valeur();
-  fmt::format_to(std::back_inserter(sortie_), "{}", n);
+  const fmt::format_int texte(n);
+  sortie_.append(texte.data(), texte.size());
 }
 
 void EcrivainJson::non_signe(std::uint64_t n) {
   avant_valeur();
-  fmt::format_to(std::back_inserter(sortie_), "{}", n);
+  const fmt::format_int texte(n);
+  sortie_.append(texte.data(), texte.size());
 }
 
 void EcrivainJson::flottant(double x) {

@@ -42,4 +42,13 @@ std::string ecrire_json(const T& valeur, Forme forme = Forme::Compacte) {
   return e.prendre();
 }
 
+// The same bytes as ecrire_json, handed to `destination` in pieces of about
+// EcrivainJson::taille_morceau bytes as they are written.
+template <class T>
+void ecrire_json_en_flux(const T& valeur, Forme forme, DestinationJson destination) {
+  EcrivainJson e(forme, std::move(destination));
+  TraitJson<T>::ecrire(valeur, e);
+  e.terminer();
+}
+
 }  // namespace pseudonymisation

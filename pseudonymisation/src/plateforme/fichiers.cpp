@@ -21,6 +21,13 @@ ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& doss
   return {};
 }
 
+ResultatSysteme<void> Fichiers::ecrire_durable_en_flux(const std::filesystem::path& chemin,
+                                                       const ProducteurOctets& produire) {
+  std::string octets;
+  produire([&](std::string_view morceau) { octets += morceau; });
+  return ecrire_durable(chemin, octets);
+}
+
 ResultatSysteme<bool> Fichiers::renommer_sans_remplacer(const std::filesystem::path& de,
                                                         const std::filesystem::path& vers) {
   auto present = presence(vers);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ struct EntreeDossier {
   NatureChemin nature;
 };
 
+// Receives the bytes of a file being written, in order.
+using EcrireMorceau = std::function<void(std::string_view morceau)>;
+// Produces a file's bytes by handing them, in order, to the function it is given.
+using ProducteurOctets = std::function<void(const EcrireMorceau& ecrire)>;
+
 class Fichiers {
  public:
   virtual ~Fichiers() = default;
@@ -56,6 +62,12 @@ class Fichiers {
   // bytes and flushes them to the disk before answering.
   virtual ResultatSysteme<void> ecrire_durable(const std::filesystem::path& chemin,
                                                std::string_view octets) = 0;
+  // The same, the bytes coming from `produire` piece by piece, so that a
+  // large file is never held whole in memory. After a failed write nothing
+  // more reaches the file, and `produire` still runs to its end. The
+  // default, for fakes, gathers the pieces and calls ecrire_durable.
+  virtual ResultatSysteme<void> ecrire_durable_en_flux(const std::filesystem::path& chemin,
+                                                       const ProducteurOctets& produire);
   // Atomically puts `de` in place of `vers` (the previous `vers` stays whole on failure).
   virtual ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                          const std::filesystem::path& vers) = 0;
@@ -107,6 +119,12 @@ tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
                                                         const std::filesystem::path& cible,
                                                         const std::filesystem::path& temporaire,
                                                         std::string_view octets,
+                                                        ModePose mode = ModePose::Remplacer);
+// The same, the temporary file written by ecrire_durable_en_flux.
+tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
+                                                        const std::filesystem::path& cible,
+                                                        const std::filesystem::path& temporaire,
+                                                        const ProducteurOctets& produire,
                                                         ModePose mode = ModePose::Remplacer);
 
 }  // namespace pseudonymisation

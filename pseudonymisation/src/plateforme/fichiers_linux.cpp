@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "plateforme/descripteur_linux.hpp"
 #include "plateforme/fichiers.hpp"
@@ -47,26 +48,31 @@ class FichiersLinux final : public Fichiers {
 
   ResultatSysteme<void> ecrire_durable(const std::filesystem::path& chemin,
                                        std::string_view octets) override {
+    return ecrire_durable_en_flux(chemin, [&](const EcrireMorceau& ecrire) { ecrire(octets); });
+  }
+
+  ResultatSysteme<void> ecrire_durable_en_flux(const std::filesystem::path& chemin,
+                                               const ProducteurOctets& produire) override {
     // A stale temporary file (or a link planted in its place) is removed, never followed.
     if (::unlink(chemin.c_str()) != 0 && errno != ENOENT)
       return tl::unexpected(erreur_errno("suppression de", chemin));
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return tl::unexpected(erreur_errno("création de", chemin));
-    std::size_t ecrits = 0;
-    while (ecrits < octets.size()) {
-      const ssize_t n = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        auto e = erreur_errno("écriture de", chemin);
-        ::close(fd);
-        return tl::unexpected(e);
+    std::optional<ErreurSysteme> erreur;
+    produire([&](std::string_view morceau) {
+      while (!erreur && !morceau.empty()) {
+        const ssize_t n = ::write(fd, morceau.data(), morceau.size());
+        if (n < 0) {
+          if (errno != EINTR) erreur = erreur_errno("écriture de", chemin);
+          continue;
+        }
+        morceau.remove_prefix(static_cast<std::size_t>(n));
       }
-      ecrits += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-      auto e = erreur_errno("synchronisation de", chemin);
+    });
+    if (!erreur && ::fsync(fd) != 0) erreur = erreur_errno("synchronisation de", chemin);
+    if (erreur) {
       ::close(fd);
-      return tl::unexpected(e);
+      return tl::unexpected(std::move(*erreur));
     }
     if (::close(fd) != 0) return tl::unexpected(erreur_errno("fermeture de", chemin));
     return {};

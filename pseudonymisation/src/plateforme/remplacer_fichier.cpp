@@ -2,11 +2,13 @@
 
 namespace pseudonymisation {
 
-tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
-                                                        const std::filesystem::path& cible,
-                                                        const std::filesystem::path& temporaire,
-                                                        std::string_view octets, ModePose mode) {
-  if (auto ecrit = fichiers.ecrire_durable(temporaire, octets); !ecrit) {
+namespace {
+
+template <class Ecrire>
+tl::expected<void, EchecRemplacement> remplacer(Fichiers& fichiers, const std::filesystem::path& cible,
+                                                const std::filesystem::path& temporaire, Ecrire&& ecrire,
+                                                ModePose mode) {
+  if (auto ecrit = ecrire(); !ecrit) {
     (void)fichiers.supprimer(temporaire);
     return tl::unexpected(EchecRemplacement{EtapeRemplacement::Ecriture, ecrit.error()});
   }
@@ -29,6 +31,25 @@ tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
     return tl::unexpected(EchecRemplacement{EtapeRemplacement::Synchronisation, synchro.error()});
   }
   return {};
+}
+
+}  // namespace
+
+tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
+                                                        const std::filesystem::path& cible,
+                                                        const std::filesystem::path& temporaire,
+                                                        std::string_view octets, ModePose mode) {
+  return remplacer(
+      fichiers, cible, temporaire, [&] { return fichiers.ecrire_durable(temporaire, octets); }, mode);
+}
+
+tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
+                                                        const std::filesystem::path& cible,
+                                                        const std::filesystem::path& temporaire,
+                                                        const ProducteurOctets& produire, ModePose mode) {
+  return remplacer(
+      fichiers, cible, temporaire, [&] { return fichiers.ecrire_durable_en_flux(temporaire, produire); },
+      mode);
 }
 
 }  // namespace pseudonymisation

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ingestion/arbre_html.hpp"
+
 namespace pseudonymisation {
 namespace {
 
@@ -29,6 +31,51 @@ std::string spans_imbriques(std::size_t n) {
   html.reserve(n * 6 + 1);
   for (std::size_t i = 0; i < n; ++i) html += "<span>";
   return html + "x";
+}
+
+TEST(ProfondeurDesBalises, CommeLaPileDesElementsOuvertsDeLAnalyseur) {
+  struct Cas {
+    std::string html;
+    std::size_t profondeur;
+  } const cas[] = {
+      {"<div><div><div>x", 3},
+      {"<DIV><div></Div></div><div>", 1},
+      {"<div></span></x></span><div>", 2},
+      {"<div><br><img src='a>b'><hr/><input value=\"<div>\">", 1},
+      {"<div title=\"<div><div>\" class=a>", 1},
+      {"<script><div><div></script ><div>", 1},
+      {"<textarea><div></textarea><div>", 1},
+      {"<style>a{}</styles><div></style><div>", 1},
+      {"<!-- <div><div> --><div><!DOCTYPE html><?xml x?>", 1},
+      {"<html><head></head><body><div>", 1},
+      {"<p>a<p>b<p>c", 1},
+      {"<ul><li>a<li>b<li>c<table><tr><td>1<td>2<tr><td>3", 5},
+      {"<b><i><u>x</b>", 0},
+      {"<svg><path/><path/><g><path/></g>", 1},
+      {"<div/><div/>", 2},
+      {"a < b <3 </ > <", 0},
+      {"<plaintext><div><div>", 0},
+  };
+  for (const auto& [html, profondeur] : cas) EXPECT_EQ(profondeur_des_balises(html, 100), profondeur) << html;
+  // It stops counting once past the bound.
+  std::string dix;
+  for (int i = 0; i < 10; ++i) dix += "<div>";
+  EXPECT_EQ(profondeur_des_balises(dix, 3), 4u);
+}
+
+TEST(TexteHtml, UneImbricationHostileRefuseeAvantLAnalyseur) {
+  // 500 KB of nested div: the parser alone would spend about a minute on it.
+  std::string divs;
+  for (int i = 0; i < 100000; ++i) divs += "<div>";
+  // The same, with end tags of no open element, which the parser ignores.
+  std::string masquee;
+  for (int i = 0; i < 100000; ++i) masquee += "<div></i>";
+  for (const std::string& html : {divs, masquee}) {
+    const auto lu = texte_html(html);
+    ASSERT_FALSE(lu.has_value());
+    EXPECT_EQ(lu.error(), ErreurPseudonymisation(VarianteErreur::LectureSource,
+                                                 "HTML trop profond : plus de 65536 niveaux — refus"));
+  }
 }
 
 TEST(TexteHtml, ProfondeurLimitee) {

@@ -206,6 +206,28 @@ TEST(EcritureJson, EchappementsMinimaux) {
   EXPECT_EQ(lire_json<std::string>(ecrire_json(s)).value(), s);
 }
 
+TEST(EcritureJson, EnFluxLesMemesOctetsEnMorceauxBornes) {
+  // Texts of 300 KiB with an escape at each end, so that pieces cut between
+  // values of every kind.
+  std::map<std::string, std::vector<std::string>> grand;
+  const std::string texte = "\"" + std::string(300 * 1024, 'e') + "\n";
+  for (int i = 0; i < 12; ++i) grand[std::to_string(i)] = {texte, "", std::to_string(i)};
+  std::vector<std::string> morceaux;
+  ecrire_json_en_flux(grand, Forme::Indentee, [&](std::string_view m) { morceaux.emplace_back(m); });
+  std::string ensemble;
+  for (const auto& m : morceaux) {
+    EXPECT_LT(m.size(), EcrivainJson::taille_morceau + 2 * texte.size());
+    ensemble += m;
+  }
+  EXPECT_GE(morceaux.size(), 3u);
+  EXPECT_EQ(ensemble, ecrire_json(grand, Forme::Indentee));
+
+  morceaux.clear();
+  ecrire_json_en_flux(std::map<std::string, int>{}, Forme::Indentee,
+                      [&](std::string_view m) { morceaux.emplace_back(m); });
+  EXPECT_EQ(morceaux, std::vector<std::string>{"{}"});
+}
+
 TEST(EcritureJson, FormeIndenteeADeuxEspaces) {
   Essai e{"a", 1, std::nullopt, 2, {"x", "y"}, std::nullopt, std::nullopt};
   EXPECT_EQ(ecrire_json(e, Forme::Indentee),

@@ -1,8 +1,11 @@
 #include "plateforme/fichiers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,39 @@ TEST(RemplacerFichier, EcritDurablementEnModeProprietaire) {
   struct stat s {};
   ASSERT_EQ(::stat((d / "etat.json").c_str(), &s), 0);
   EXPECT_EQ(s.st_mode & 0777, 0600u);
+}
+
+// In a child process whose files stop at 1,000 bytes: the fourth piece fails.
+void ecrire_au_dela_de_la_limite(const fs::path& d) {
+  Fichiers& f = fichiers_du_systeme();
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limite{1000, 1000};
+  ::setrlimit(RLIMIT_FSIZE, &limite);
+  int appels = 0;
+  auto r = remplacer_fichier(f, d / "t", d / "t.tmp", [&](const EcrireMorceau& ecrire) {
+    for (char c = 'a'; c <= 'j'; ++c, ++appels) ecrire(std::string(300, c));
+  });
+  outils_test::exiger(!r && r.error().etape == EtapeRemplacement::Ecriture, "échec à l'écriture");
+  outils_test::exiger(r.error().erreur.cause.rfind("écriture de " + (d / "t.tmp").string(), 0) == 0,
+                      r.error().erreur.cause);
+  outils_test::exiger(appels == 10, "la production va à son terme");
+  outils_test::exiger(f.lire(d / "t").value() == "ancien", "la cible reste entière");
+  outils_test::exiger(!f.existe(d / "t.tmp"), "le temporaire est retiré");
+}
+
+TEST(RemplacerFichier, EnFluxLesMorceauxDansLOrdreEtUneEcritureRateeEnCoursDeRoute) {
+  const fs::path d = dossier_neuf("remplacer-flux");
+  Fichiers& f = fichiers_du_systeme();
+  const auto produire = [](const EcrireMorceau& ecrire) {
+    for (char c = 'a'; c <= 'j'; ++c) ecrire(std::string(300, c));
+  };
+  ASSERT_TRUE(remplacer_fichier(f, d / "t", d / "t.tmp", produire));
+  std::string attendu;
+  for (char c = 'a'; c <= 'j'; ++c) attendu += std::string(300, c);
+  EXPECT_EQ(f.lire(d / "t").value(), attendu);
+
+  ASSERT_TRUE(remplacer_fichier(f, d / "t", d / "t.tmp", "ancien"));
+  DANS_UN_PROCESSUS_FILS(ecrire_au_dela_de_la_limite(d));
 }
 
 TEST(RemplacerFichier, UnRenommageRateLaisseLEtatPrecedentIntact) {

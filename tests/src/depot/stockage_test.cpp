@@ -246,7 +246,7 @@ TEST_F(OperationsDepot, UneSauvegardeRateeLaisseMemoireEtFichierTelsQuels) {
   fichiers.echec_ecriture.reset();
   fichiers.echec_renommage.reset();
   ASSERT_TRUE(ingerer("second", "e2"));
-  EXPECT_EQ(depot->contenu().documents.back().id, "D002");
+  EXPECT_EQ(depot->contenu().documents.back()->id, "D002");
 }
 
 // The rename went through but the folder could not be synced: the new file

@@ -99,7 +99,7 @@ TEST(EnvoiDeBoutEnBout, DuFichierAuJournalSansRienDeReel) {
   ASSERT_EQ(contenu.pseudonymisations.size(), 1u);
   EXPECT_EQ(contenu.pseudonymisations[0].document_id, document_id);
   EXPECT_EQ(contenu.pseudonymisations[0].empreinte_pseudo, envoi->empreinte_pseudo);
-  EXPECT_EQ(contenu.pseudonymisations[0].nb_remplacements, contenu.cartes.at(document_id).size());
+  EXPECT_EQ(contenu.pseudonymisations[0].nb_remplacements, contenu.cartes.at(document_id)->size());
   EXPECT_EQ(contenu.envois, std::vector<EntreeEnvoi>{envoi->entree});
   fs::remove_all(dossier);
 }
