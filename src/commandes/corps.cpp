@@ -4,6 +4,7 @@
 #include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
 #include "commandes/commande_restitution.hpp"
+#include "commandes/residus.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
 
@@ -60,6 +61,7 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
   };
   c.traiter = corps_traiter(fichiers);
   c.trancher_hotes = corps_trancher_hotes(fichiers);
+  c.trancher = corps_trancher(fichiers);
   c.inventorier = corps_inventorier();
   return c;
 }
