@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "coffre/phrase_secrete.hpp"
-#include "correspondance/attestation.hpp"
+#include "commandes/commandes_session.hpp"
 #include "depseudonymisation/restitution.hpp"
 #include "enveloppe/rendu_document.hpp"
 #include "enveloppe/sortie_locale.hpp"
@@ -193,18 +193,15 @@ Issue<BilanRestitution> pseudo_rendre(EtatHote& etat, const std::string& chemin,
   const coffre::EffaceEnSortant efface_phrase(phrase);
   const std::string donne(rogner(chemin));
   if (donne.empty()) return tl::unexpected(std::string("indiquez le fichier ou le dossier à restituer."));
-  auto table_paquet = paquet::trouver_table_du_paquet(fs::path(donne), fichiers);
-  if (!table_paquet) return tl::unexpected(std::move(table_paquet.error()));
-  auto table = paquet::ouvrir_table_du_paquet(*table_paquet, phrase, fichiers);
-  if (!table) return tl::unexpected(std::move(table.error()));
-  auto attestee = exiger_relecture_attestee(std::move(*table));
-  if (!attestee) return tl::unexpected(attestee.error().message());
+  auto ouvert = ouvrir_paquet_atteste(fs::path(donne), phrase, fichiers);
+  if (!ouvert) return tl::unexpected(std::move(ouvert.error()));
+  const fs::path& table = ouvert->chemin_table;
   auto paires =
-      paquet::paires_du_paquet_et_du_depot(*table_paquet, phrase, *etat.depot, attestee->table, fichiers);
+      paquet::paires_du_paquet_et_du_depot(table, phrase, *etat.depot, ouvert->attestee.table, fichiers);
   if (!paires) return tl::unexpected(std::move(paires.error()));
-  auto copies = paquet::lire_correspondance_copies(*table_paquet, phrase, fichiers);
+  auto copies = paquet::lire_correspondance_copies(table, phrase, fichiers);
   if (!copies) return tl::unexpected(std::move(copies.error()));
-  return restituer_chemin(*attestee, fs::path(donne), *paires, *copies, fichiers);
+  return restituer_chemin(ouvert->attestee, fs::path(donne), *paires, *copies, fichiers);
 }
 
 }  // namespace pseudonymisation::commandes

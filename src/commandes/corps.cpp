@@ -4,9 +4,9 @@
 #include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
 #include "commandes/commande_restitution.hpp"
-#include "commandes/residus.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
+#include "commandes/residus.hpp"
 
 namespace pseudonymisation::commandes {
 
