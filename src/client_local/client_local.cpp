@@ -129,6 +129,14 @@ tl::expected<std::unique_ptr<ClientLocal>, std::string> nouveau_client(
                     "tunnel SSH (entrée locale http).",
                     cite));
   }
+  // Host and base path go into the request as they are written: a line break
+  // would add header lines of its own.
+  if (contient_controle_ascii(declare)) {
+    return tl::unexpected(fmt::format(
+        "REFUS : l'endpoint {} contient un caractère de contrôle (retour à la ligne, tabulation…) : il "
+        "ajouterait ses propres lignes à la requête.",
+        cite));
+  }
   auto autorite = lire_autorite(declare.substr(schema.size()), cite);
   if (!autorite) return tl::unexpected(autorite.error());
 

@@ -113,7 +113,7 @@ Issue<std::uint32_t> numeroter(const fs::path& table, std::string_view cle, cons
 }  // namespace
 
 Issue<std::optional<reglages::JugeLocal>> reglage_des_runs(Coquille& coquille, Fichiers& fichiers) {
-  auto reglage = reglages::lire_reglage_juge(depot::dossier_donnees(coquille, fichiers), fichiers);
+  auto reglage = reglages::lire_reglage_juge(coquille, fichiers);
   if (!reglage) return tl::unexpected(std::move(reglage.error()));
   if (rogner(reglage->modele).empty()) return std::optional<reglages::JugeLocal>();
   return std::optional<reglages::JugeLocal>(std::move(*reglage));

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "depot/lien_session.hpp"
 #include "inventaire/inventorier.hpp"
 #include "unicode/proprietes.hpp"
 
@@ -17,14 +16,20 @@ Issue<PropositionInventaire> inventorier_bloquant(RecepteurEvenements& evenement
                                         std::make_shared<EmetteurAvancement>(evenements));
 }
 
-DeFond<PropositionInventaire, std::string> corps_inventorier() {
-  return [](ContexteFond& contexte, std::string chemin) -> Issue<PartieLourde<PropositionInventaire>> {
+DeFond<PropositionInventaire, std::string> corps_inventorier(Fichiers& fichiers) {
+  return [&fichiers](ContexteFond& contexte,
+                     std::string chemin) -> Issue<PartieLourde<PropositionInventaire>> {
     std::string donne(rogner(chemin));
     if (donne.empty()) return tl::unexpected(std::string("choisissez un fichier ou un dossier."));
-    // Recorded first, so that the source stays chosen when a later step refuses.
-    contexte.session->avec([&](EtatHote& etat) { etat.chemin_source = std::filesystem::path(donne); });
+    // Recorded first, in the session and in its link, so that the source stays
+    // chosen when a later step refuses.
+    auto lien = contexte.session->avec([&](EtatHote& etat) {
+      etat.chemin_source = std::filesystem::path(donne);
+      return poser_lien_depuis_etat(etat, contexte.coquille, fichiers);
+    });
+    if (!lien) return tl::unexpected(std::move(lien.error()));
 
-    auto reglage = reglages::lire_reglage_juge(depot::dossier_donnees(contexte.coquille));
+    auto reglage = reglages::lire_reglage_juge(contexte.coquille, fichiers);
     if (!reglage) return tl::unexpected(std::move(reglage.error()));
     if (rogner(reglage->modele).empty()) {
       return tl::unexpected(std::string(

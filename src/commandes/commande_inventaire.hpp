@@ -15,7 +15,8 @@
 
 namespace pseudonymisation::commandes {
 
-DeFond<PropositionInventaire, std::string> corps_inventorier();
+// The settings are read with `fichiers`.
+DeFond<PropositionInventaire, std::string> corps_inventorier(Fichiers& fichiers = fichiers_du_systeme());
 
 // The heavy part: progress goes to `evenements` as "pseudo-avancement".
 Issue<PropositionInventaire> inventorier_bloquant(RecepteurEvenements& evenements, const std::string& chemin,

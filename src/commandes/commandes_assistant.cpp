@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "json/json.hpp"
 #include "notice/notice.hpp"
-#include "reglages/sonde.hpp"
 #include "sources/sources.hpp"
 #include "unicode/proprietes.hpp"
 
@@ -14,17 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string reponse_nulle = "null";
-
 std::string introuvable(const fs::path& chemin) { return fmt::format("introuvable : {}", chemin.string()); }
 
-// The path, trimmed, taken as it is given (not made absolute), when its
-// metadata can be read.
-tl::expected<fs::path, std::string> chemin_existant(const std::string& chemin) {
+// The path, trimmed, taken as it is given (not made absolute), when what it
+// designates can be described.
+tl::expected<fs::path, std::string> chemin_existant(const std::string& chemin, Fichiers& fichiers) {
   const fs::path donne(std::string(rogner(chemin)));
-  std::error_code erreur;
-  const auto etat = fs::status(donne, erreur);
-  if (erreur || !fs::exists(etat)) return tl::unexpected(introuvable(donne));
+  const auto nature = fichiers.nature(donne);
+  if (!nature || *nature == NatureChemin::Absent) return tl::unexpected(introuvable(donne));
   return donne;
 }
 
@@ -32,34 +27,28 @@ tl::expected<fs::path, std::string> chemin_existant(const std::string& chemin) {
 // desktop: a folder, or a regular file of a format it reads or writes (the
 // formats written are among those read). A link is judged by its target, so
 // that "rapport.pdf" pointing at a program is refused.
-tl::expected<fs::path, std::string> cible_autorisee(const fs::path& chemin) {
-  std::error_code erreur;
-  const fs::path cible = fs::canonical(chemin, erreur);
-  if (erreur) return tl::unexpected(erreur.message());
-  const auto etat = fs::status(cible, erreur);
-  if (erreur) return tl::unexpected(erreur.message());
-  if (fs::is_directory(etat)) return cible;
-  if (fs::is_regular_file(etat) && sources::est_format_lu(cible)) return cible;
+tl::expected<fs::path, std::string> cible_autorisee(const fs::path& chemin, Fichiers& fichiers) {
+  auto cible = fichiers.canonique(chemin);
+  if (!cible) return tl::unexpected(std::move(cible.error().cause));
+  auto nature = fichiers.nature(*cible);
+  if (!nature) return tl::unexpected(std::move(nature.error().cause));
+  if (*nature == NatureChemin::Dossier) return std::move(*cible);
+  if (*nature == NatureChemin::Fichier && sources::est_format_lu(*cible)) return std::move(*cible);
   return tl::unexpected(
       std::string("l'application n'ouvre que les dossiers et les documents qu'elle lit ou écrit"));
 }
 
-tl::expected<std::string, std::string> en_json(const tl::expected<reglages::JugeLocal, std::string>& juge) {
-  if (!juge) return tl::unexpected(juge.error());
-  return ecrire_json(*juge);
-}
-
-tl::expected<std::string, std::string> sauver(const reglages::DossierDonnees& dossier,
-                                              const reglages::JugeLocal& juge, Fichiers& fichiers) {
-  if (auto ecrit = reglages::enregistrer_reglage_juge(dossier, juge, fichiers); !ecrit) {
-    return tl::unexpected(ecrit.error());
+Issue<reglages::JugeLocal> sauver(DonneesApplication& application, const reglages::JugeLocal& juge,
+                                  Fichiers& fichiers) {
+  if (auto ecrit = reglages::enregistrer_reglage_juge(application, juge, fichiers); !ecrit) {
+    return tl::unexpected(std::move(ecrit.error()));
   }
-  return ecrire_json(juge);
+  return juge;
 }
 
 }  // namespace
 
-const Limites& limites_de_l_application() {
+const Limites& pseudo_limites() {
   static const Limites limites{
       .f1 =
           "Un nom qui n'est pas dans votre liste restera visible dans les copies. L'app en propose trop "
@@ -93,90 +82,68 @@ const Limites& limites_de_l_application() {
   return limites;
 }
 
-tl::expected<std::string, std::string> pseudo_ouvrir(const std::string& chemin, Ouvreur& ouvreur) {
-  auto existant = chemin_existant(chemin);
+Issue<Nul> pseudo_ouvrir(const std::string& chemin, Ouvreur& ouvreur, Fichiers& fichiers) {
+  auto existant = chemin_existant(chemin, fichiers);
   if (!existant) return tl::unexpected(existant.error());
-  auto cible = cible_autorisee(*existant);
+  auto cible = cible_autorisee(*existant, fichiers);
   if (!cible) {
     // The path may also have vanished in the meantime: the same sentence.
     return tl::unexpected(std::string("impossible d’ouvrir ce fichier."));
   }
   if (!ouvreur.ouvrir(*cible)) return tl::unexpected(std::string("impossible d’ouvrir ce fichier."));
-  return reponse_nulle;
+  return Nul{};
 }
 
-tl::expected<std::string, std::string> pseudo_reveler(const std::string& chemin, Ouvreur& ouvreur) {
-  auto existant = chemin_existant(chemin);
+Issue<Nul> pseudo_reveler(const std::string& chemin, Ouvreur& ouvreur, Fichiers& fichiers) {
+  auto existant = chemin_existant(chemin, fichiers);
   if (!existant) return tl::unexpected(existant.error());
-  auto cible = cible_autorisee(*existant);
+  auto cible = cible_autorisee(*existant, fichiers);
   if (!cible) return tl::unexpected(fmt::format("ouverture de l'explorateur : {}", cible.error()));
   if (auto montre = ouvreur.reveler(*cible); !montre) {
     return tl::unexpected(fmt::format("ouverture de l'explorateur : {}", montre.error().cause));
   }
-  return reponse_nulle;
+  return Nul{};
 }
 
-tl::expected<std::string, std::string> pseudo_ouvrir_dans_editeur(const std::string& chemin,
-                                                                  Programmes& programmes, Ouvreur& ouvreur) {
-  auto existant = chemin_existant(chemin);
+Issue<Nul> pseudo_ouvrir_dans_editeur(const std::string& chemin, Programmes& programmes, Ouvreur& ouvreur,
+                                      Fichiers& fichiers) {
+  auto existant = chemin_existant(chemin, fichiers);
   if (!existant) return tl::unexpected(existant.error());
-  std::error_code erreur;
   // Absolute, so that the editor can never take the path for one of its options.
-  const fs::path absolu = fs::absolute(*existant, erreur);
-  const fs::path fichier = erreur ? *existant : absolu;
+  fs::path fichier = *existant;
+  if (fichier.is_relative()) {
+    if (auto courant = fichiers.repertoire_courant()) fichier = *courant / fichier;
+  }
   constexpr std::string_view editeur = "Marbrevelle";
   if (auto voisin = programmes.programme_voisin(editeur);
       voisin && programmes.lancer(*voisin, {fichier.string()})) {
-    return reponse_nulle;
+    return Nul{};
   }
-  if (ouvreur.ouvrir_avec(fichier, editeur)) return reponse_nulle;
+  if (ouvreur.ouvrir_avec(fichier, editeur)) return Nul{};
   return tl::unexpected(std::string("Marbrevelle n’est pas installé sur cet ordinateur."));
 }
 
-tl::expected<std::string, std::string> pseudo_juge(const reglages::DossierDonnees& dossier,
+Issue<reglages::JugeLocal> pseudo_juge(DonneesApplication& application, Fichiers& fichiers) {
+  return reglages::lire_reglage_juge(application, fichiers);
+}
+
+Issue<reglages::JugeLocal> pseudo_juge_brouillon(DonneesApplication& application, reglages::JugeLocal juge,
+                                                 Fichiers& fichiers) {
+  auto valide = reglages::valider_reglage_juge(std::move(juge));
+  if (!valide) return tl::unexpected(std::move(valide.error()));
+  return sauver(application, *valide, fichiers);
+}
+
+Issue<reglages::JugeLocal> pseudo_juge_enregistrer(DonneesApplication& application, reglages::JugeLocal juge,
                                                    Fichiers& fichiers) {
-  return en_json(reglages::lire_reglage_juge(dossier, fichiers));
-}
-
-tl::expected<std::string, std::string> pseudo_juge_brouillon(const reglages::DossierDonnees& dossier,
-                                                             reglages::JugeLocal juge, Fichiers& fichiers) {
   auto valide = reglages::valider_reglage_juge(std::move(juge));
-  if (!valide) return tl::unexpected(valide.error());
-  return sauver(dossier, *valide, fichiers);
-}
-
-tl::expected<std::string, std::string> pseudo_juge_enregistrer(const reglages::DossierDonnees& dossier,
-                                                               reglages::JugeLocal juge, Fichiers& fichiers) {
-  auto valide = reglages::valider_reglage_juge(std::move(juge));
-  if (!valide) return tl::unexpected(valide.error());
+  if (!valide) return tl::unexpected(std::move(valide.error()));
   if (valide->modele.empty()) {
     return tl::unexpected(std::string("indiquez le nom de l'assistant, comme il s'affiche chez vous."));
   }
-  return sauver(dossier, *valide, fichiers);
+  return sauver(application, *valide, fichiers);
 }
 
-std::string pseudo_notice() { return ecrire_json(texte_licences_donnees()); }
-
-std::string pseudo_limites() { return ecrire_json(limites_de_l_application()); }
-
-std::string pseudo_juge_sonder(const std::string& endpoint, const client_local::AccesReseau& acces) {
-  reglages::ResultatSonde resultat;
-  try {
-    resultat = reglages::sonder(endpoint, acces);
-  } catch (...) {
-    resultat = {false, {}, "la vérification de l'assistant a été interrompue."};
-  }
-  return ecrire_json(resultat);
-}
-
-std::string pseudo_juge_autodetect(const client_local::AccesReseau& acces) {
-  reglages::DetectionAssistants detection;
-  try {
-    detection = reglages::autodetection_assistant(acces);
-  } catch (...) {
-    detection = {};
-  }
-  return ecrire_json(detection);
-}
+std::string pseudo_notice() { return texte_licences_donnees(); }
 
 }  // namespace pseudonymisation::commandes

@@ -4,19 +4,43 @@
 #include "commandes/commande_hotes.hpp"
 #include "commandes/commande_inventaire.hpp"
 #include "commandes/commande_restitution.hpp"
+#include "commandes/commandes_assistant.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
 #include "commandes/residus.hpp"
+#include "reglages/sonde.hpp"
 
 namespace pseudonymisation::commandes {
 
-CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
+CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
+  Fichiers& fichiers = plateforme.fichiers;
+  Ouvreur& ouvreur = plateforme.ouvreur;
+  Programmes& programmes = plateforme.programmes;
+  const client_local::AccesReseau reseau = plateforme.reseau;
   CorpsDesCommandes c;
   c.etat = [](Contexte&, EtatHote& etat) -> Issue<VueEtat> { return vue_etat(etat); };
   c.interrompre = [](Contexte& contexte) -> Issue<Nul> {
     contexte.stop.demander();
     return Nul{};
   };
+  c.ouvrir = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_ouvrir(chemin, ouvreur, fichiers);
+  };
+  c.reveler = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_reveler(chemin, ouvreur, fichiers);
+  };
+  c.ouvrir_dans_editeur = [&programmes, &ouvreur, &fichiers](Contexte&, std::string chemin) {
+    return pseudo_ouvrir_dans_editeur(chemin, programmes, ouvreur, fichiers);
+  };
+  c.juge = [&fichiers](Contexte& contexte) { return pseudo_juge(contexte.coquille, fichiers); };
+  c.juge_brouillon = [&fichiers](Contexte& contexte, JugeLocal juge) {
+    return pseudo_juge_brouillon(contexte.coquille, std::move(juge), fichiers);
+  };
+  c.juge_enregistrer = [&fichiers](Contexte& contexte, JugeLocal juge) {
+    return pseudo_juge_enregistrer(contexte.coquille, std::move(juge), fichiers);
+  };
+  c.notice = [](Contexte&) -> Issue<std::string> { return pseudo_notice(); };
+  c.limites = [](Contexte&) -> Issue<Limites> { return pseudo_limites(); };
   c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
     return pseudo_rendre(etat, chemin, phrase, fichiers);
   };
@@ -62,7 +86,18 @@ CorpsDesCommandes corps_de_l_application(Fichiers& fichiers) {
   c.traiter = corps_traiter(fichiers);
   c.trancher_hotes = corps_trancher_hotes(fichiers);
   c.trancher = corps_trancher(fichiers);
-  c.inventorier = corps_inventorier();
+  c.inventorier = corps_inventorier(fichiers);
+  // The probes touch no state: their preparation only hands the endpoint on.
+  c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {
+    return [reseau, endpoint = std::move(endpoint)](const JetonArret&) -> Issue<ResultatSonde> {
+      return reglages::sonder(endpoint, reseau);
+    };
+  };
+  c.juge_autodetect = [reseau](ContexteFond&) -> Issue<PartieLourde<DetectionAssistants>> {
+    return [reseau](const JetonArret&) -> Issue<DetectionAssistants> {
+      return reglages::autodetection_assistant(reseau);
+    };
+  };
   return c;
 }
 

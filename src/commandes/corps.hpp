@@ -29,6 +29,7 @@
 
 #include <tl/expected.hpp>
 
+#include "client_local/client_local.hpp"
 #include "commandes/arguments.hpp"
 #include "commandes/arret.hpp"
 #include "commandes/avancement.hpp"
@@ -38,15 +39,11 @@
 #include "commandes/reponses.hpp"
 #include "inventaire/proposition.hpp"
 #include "plateforme/fichiers.hpp"
+#include "plateforme/ouvreur.hpp"
+#include "plateforme/programmes.hpp"
 #include "reglages/juge_local.hpp"
 
 namespace pseudonymisation::commandes {
-
-template <class T>
-using Issue = tl::expected<T, std::string>;
-
-// The value of a command that answers nothing: written null.
-struct Nul {};
 
 // What every body may use of the shell and of the process.
 struct Contexte {
@@ -116,8 +113,18 @@ struct CorpsDesCommandes {
   Immediat<Nul, EtatMenu> menu_etat;  // the fourteen flags
 };
 
-// The application's bodies: those built so far, the others left empty. The
-// file system is the one every body uses (tests give a failing one).
-CorpsDesCommandes corps_de_l_application(Fichiers& fichiers = fichiers_du_systeme());
+// The operating system as the bodies reach it: the process's own by default;
+// tests give a failing file system, a desktop and programs that record, a
+// network that sends the usual ports elsewhere. Everything named here
+// outlives the bodies.
+struct Plateforme {
+  Fichiers& fichiers = fichiers_du_systeme();
+  Ouvreur& ouvreur = ouvreur_du_systeme();
+  Programmes& programmes = programmes_du_systeme();
+  client_local::AccesReseau reseau;
+};
+
+// The application's bodies: those built so far, the others left empty.
+CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme = {});
 
 }  // namespace pseudonymisation::commandes

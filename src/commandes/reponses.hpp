@@ -11,11 +11,22 @@
 #include <utility>
 #include <vector>
 
+#include <tl/expected.hpp>
+
 #include "json/json.hpp"
 #include "modele/table.hpp"
 #include "modele/table_json.hpp"
 
 namespace pseudonymisation::commandes {
+
+// A command's value, or the French sentence of its refusal or failure.
+template <class T>
+using Issue = tl::expected<T, std::string>;
+
+// The value of a command that answers nothing: written null.
+struct Nul {
+  friend bool operator==(Nul, Nul) = default;
+};
 
 // The answer of pseudo_etat: which screen the interface shows, and the session's paths.
 struct VueEtat {

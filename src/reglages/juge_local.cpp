@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "depot/lien_session.hpp"
 #include "json/json.hpp"
+#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -26,17 +28,15 @@ JugeLocal reglage_par_defaut() {
   return JugeLocal{.endpoint = "http://127.0.0.1:1234/v1", .logiciel = "lmstudio"};
 }
 
-tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(const DossierDonnees& dossier,
+tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(DonneesApplication& application,
                                                                      Fichiers& fichiers) {
-  if (!dossier) return tl::unexpected(fmt::format("répertoire de données : {}", dossier.error()));
-  if (auto cree = fichiers.creer_dossiers(*dossier); !cree) {
-    return tl::unexpected(fmt::format("création du répertoire : {}", cree.error().cause));
-  }
+  auto dossier = depot::dossier_donnees(application, fichiers);
+  if (!dossier) return tl::unexpected(std::move(dossier.error()));
   return *dossier / "juge-local.json";
 }
 
-tl::expected<JugeLocal, std::string> lire_reglage_juge(const DossierDonnees& dossier, Fichiers& fichiers) {
-  auto chemin = chemin_reglage_juge(dossier, fichiers);
+tl::expected<JugeLocal, std::string> lire_reglage_juge(DonneesApplication& application, Fichiers& fichiers) {
+  auto chemin = chemin_reglage_juge(application, fichiers);
   if (!chemin) return tl::unexpected(chemin.error());
   if (!fichiers.existe(*chemin)) return reglage_par_defaut();
   auto texte = fichiers.lire(*chemin);
@@ -61,6 +61,13 @@ tl::expected<JugeLocal, std::string> valider_reglage_juge(JugeLocal juge) {
         std::string("l'adresse de l'assistant doit commencer par http:// (pas https). Un autre ordinateur du "
                     "réseau, un tunnel SSH "
                     "ou WireGuard : c'est possible, et c'est vous qui en êtes responsable."));
+  }
+  // The endpoint is written as it is into the request and Host lines: a line
+  // break in it would add header lines of its own to every request.
+  if (contient_controle_ascii(juge.endpoint)) {
+    return tl::unexpected(
+        std::string("l'adresse de l'assistant ne doit contenir ni retour à la ligne, ni tabulation, ni "
+                    "autre caractère de contrôle."));
   }
   const std::string logiciel = rogne(juge.logiciel);
   juge.logiciel = logiciel == "lmstudio" || logiciel == "ollama" || logiciel == "autre"
@@ -94,9 +101,9 @@ tl::expected<JugeLocal, std::string> valider_reglage_juge(JugeLocal juge) {
   return juge;
 }
 
-tl::expected<void, std::string> enregistrer_reglage_juge(const DossierDonnees& dossier, const JugeLocal& juge,
-                                                         Fichiers& fichiers) {
-  auto chemin = chemin_reglage_juge(dossier, fichiers);
+tl::expected<void, std::string> enregistrer_reglage_juge(DonneesApplication& application,
+                                                         const JugeLocal& juge, Fichiers& fichiers) {
+  auto chemin = chemin_reglage_juge(application, fichiers);
   if (!chemin) return tl::unexpected(chemin.error());
   const std::string texte = ecrire_json(juge, Forme::Indentee);
   const auto temporaire = std::filesystem::path(*chemin).replace_extension("json.tmp");

@@ -17,6 +17,7 @@
 
 #include "json/enregistrement.hpp"
 #include "json/json.hpp"
+#include "plateforme/donnees_application.hpp"
 #include "plateforme/fichiers.hpp"
 
 namespace pseudonymisation::reglages {
@@ -48,18 +49,16 @@ struct DetectionAssistants {
   friend bool operator==(const DetectionAssistants&, const DetectionAssistants&) = default;
 };
 
-// The application data folder as the shell gives it, or the shell's error text.
-using DossierDonnees = tl::expected<std::filesystem::path, std::string>;
-
 JugeLocal reglage_par_defaut();
 
-// The path of juge-local.json; the folder is created with its missing parents.
+// The path of juge-local.json in the application data folder, which is
+// created with its missing parents (depot::dossier_donnees and its sentences).
 tl::expected<std::filesystem::path, std::string> chemin_reglage_juge(
-    const DossierDonnees& dossier, Fichiers& fichiers = fichiers_du_systeme());
+    DonneesApplication& application, Fichiers& fichiers = fichiers_du_systeme());
 
 // The checked settings of the file, or the defaults when there is no file
 // (nothing is written then).
-tl::expected<JugeLocal, std::string> lire_reglage_juge(const DossierDonnees& dossier,
+tl::expected<JugeLocal, std::string> lire_reglage_juge(DonneesApplication& application,
                                                        Fichiers& fichiers = fichiers_du_systeme());
 
 // Trims, infers the kind of server, normalises the effort and the discovered
@@ -69,7 +68,8 @@ tl::expected<JugeLocal, std::string> valider_reglage_juge(JugeLocal juge);
 
 // Writes the record over juge-local.json (pretty-printed, through a temporary
 // sibling): a failed write leaves the previous file whole.
-tl::expected<void, std::string> enregistrer_reglage_juge(const DossierDonnees& dossier, const JugeLocal& juge,
+tl::expected<void, std::string> enregistrer_reglage_juge(DonneesApplication& application,
+                                                         const JugeLocal& juge,
                                                          Fichiers& fichiers = fichiers_du_systeme());
 
 }  // namespace pseudonymisation::reglages

@@ -2,39 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "conformite/rapport_console.hpp"
 #include "json/json.hpp"
 #include "unicode/proprietes.hpp"
 
 namespace pseudonymisation::reglages {
 
 namespace {
-
-// Diagnostic lines on the standard error stream, each written whole.
-class RapportConsoleDeSonde final : public RapportAvancement {
- public:
-  void ouvrir_etape(std::string_view, std::size_t) override {}
-  void poser_etape(std::uint32_t rang, std::uint32_t sur, std::string_view libelle, bool) override {
-    ecrire(fmt::format("[{}/{}] {}\n", rang, sur, libelle));
-  }
-  void avancer(std::uint64_t, std::optional<std::uint64_t>, std::string_view texte, bool) override {
-    ecrire(fmt::format("      {}\n", texte));
-  }
-  void montrer_apercu(std::string_view texte, bool) override { ecrire(fmt::format("{}\n", texte)); }
-
- private:
-  static void ecrire(const std::string& ligne) {
-    static std::mutex mutex;
-    const std::lock_guard verrou(mutex);
-    std::fwrite(ligne.data(), 1, ligne.size(), stderr);
-    std::fflush(stderr);
-  }
-};
 
 ResultatSonde injoignable(std::string message) { return {false, {}, std::move(message)}; }
 
@@ -54,7 +33,7 @@ ResultatSonde sonder(std::string_view endpoint, const client_local::AccesReseau&
                      std::shared_ptr<RapportAvancement> rapport) {
   const std::string_view declare = rogner(endpoint);
   if (declare.empty()) return injoignable("indiquez où se trouve votre assistant.");
-  if (!rapport) rapport = std::make_shared<RapportConsoleDeSonde>();
+  if (!rapport) rapport = std::make_shared<RapportConsole>();
   auto client = client_local::nouveau_client(declare, std::move(rapport), acces);
   if (!client) return injoignable(message_connexion(client.error()));
   auto resolue = client_local::resoudre_adresse(**client);

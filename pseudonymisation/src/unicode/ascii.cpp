@@ -1,5 +1,7 @@
 #include "unicode/ascii.hpp"
 
+#include <algorithm>
+
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
@@ -55,6 +57,13 @@ std::string lettres_apres_point(std::u32string_view caracteres) {
     sortie.push_back(static_cast<char>(minuscule_ascii(c)));
   }
   return sortie;
+}
+
+bool contient_controle_ascii(std::string_view texte) {
+  return std::any_of(texte.begin(), texte.end(), [](char c) {
+    const auto octet = static_cast<unsigned char>(c);
+    return octet < 0x20 || octet == 0x7F;
+  });
 }
 
 std::optional<std::uint32_t> entier_decimal_32(std::string_view texte) {

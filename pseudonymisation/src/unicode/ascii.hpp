@@ -32,6 +32,10 @@ std::string chiffres_et_ab_majuscules(std::string_view texte);
 // Digits and ASCII letters (upper-cased), in order: an IBAN's characters.
 std::string alphanumeriques_majuscules(std::string_view texte);
 
+// Whether the text holds a control character of the ASCII range (0x00 to
+// 0x1F, or 0x7F): a line break, a tab, a NUL...
+bool contient_controle_ascii(std::string_view texte);
+
 // A to Z lower-cased, every other character unchanged.
 std::string minuscules_ascii(std::u32string_view caracteres);
 std::string minuscules_ascii(std::string_view texte);

@@ -90,12 +90,19 @@ TEST_F(NouveauClient, RefusAvecLeTexteExact) {
   const std::string aucun =
       "REFUS (fail-closed, ADR-037) : aucun endpoint LLM déclaré. Déclare-le explicitement (config/variable "
       "d'environnement) avant tout envoi de texte réel — pas de destination par défaut.";
+  // A line break would add header lines of its own to the request.
+  const std::string controle =
+      "REFUS : l'endpoint {} contient un caractère de contrôle (retour à la ligne, tabulation…) : il "
+      "ajouterait ses propres lignes à la requête.";
   struct Cas {
     std::optional<std::string_view> endpoint;
     std::string refus;
   };
   const Cas cas[] = {
       {std::nullopt, aucun},
+      {"http://host/v1\r\nX-Injecte: oui", avec(controle, "\"http://host/v1\\r\\nX-Injecte: oui\"")},
+      {"http://host\n:1234/v1", avec(controle, "\"http://host\\n:1234/v1\"")},
+      {"http://host:1234/v1\x7f", avec(controle, "\"http://host:1234/v1\\u{7f}\"")},
       {" \t\n", aucun},
       {"https://127.0.0.1:1234/v1", avec(sans_tls, "\"https://127.0.0.1:1234/v1\"")},
       {"HTTP://127.0.0.1:1234", avec(sans_tls, "\"HTTP://127.0.0.1:1234\"")},

@@ -16,8 +16,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "commandes/commandes_assistant.hpp"
+#include "notice/notice.hpp"
 #include "outils/aiguillage.hpp"
 #include "outils/dossier_temporaire.hpp"
+#include "outils/reseau_redirige.hpp"
+#include "outils/serveur_http_factice.hpp"
 
 namespace pseudonymisation::commandes {
 namespace {
@@ -45,7 +49,15 @@ bool attendre_que(F&& condition) {
 
 class Aiguillage : public ::testing::Test {
  protected:
-  void demarrer(CorpsDesCommandes corps = corps_de_l_application()) {
+  Aiguillage() {
+    reseau.ports = {{1234, outils_test::port_sans_ecoute()}, {11434, outils_test::port_sans_ecoute()}};
+  }
+
+  // The usual assistants' ports lead nowhere: no real server of this machine answers the probes.
+  CorpsDesCommandes corps_de_l_essai() { return corps_de_l_application({.reseau = {&reseau, {}}}); }
+
+  void demarrer() { demarrer(corps_de_l_essai()); }
+  void demarrer(CorpsDesCommandes corps) {
     aiguilleur =
         std::make_unique<Aiguilleur>(outils_test::etat_neuf(dossier), recepteur, coquille, std::move(corps));
   }
@@ -54,6 +66,7 @@ class Aiguillage : public ::testing::Test {
       outils_test::dossier_neuf(::testing::UnitTest::GetInstance()->current_test_info()->name());
   outils_test::RecepteurEnregistreur recepteur;
   outils_test::CoquilleFactice coquille{dossier / "donnees"};
+  outils_test::ReseauRedirige reseau;
   std::unique_ptr<Aiguilleur> aiguilleur;
 };
 
@@ -107,6 +120,18 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
   const std::map<std::string_view, std::string> batis = {
       {"pseudo_etat", etat_frais},
       {"pseudo_interrompre", "null"},
+      {"pseudo_ouvrir", "ERREUR introuvable : /x"},
+      {"pseudo_reveler", "ERREUR introuvable : /x"},
+      {"pseudo_ouvrir_dans_editeur", "ERREUR introuvable : /x"},
+      {"pseudo_juge", ecrire_json(reglages::reglage_par_defaut())},
+      {"pseudo_juge_brouillon",
+       "ERREUR l'adresse de l'assistant doit commencer par http:// (pas https). Un autre ordinateur du "
+       "réseau, un tunnel SSH ou WireGuard : c'est possible, et c'est vous qui en êtes responsable."},
+      {"pseudo_juge_enregistrer",
+       "ERREUR l'adresse de l'assistant doit commencer par http:// (pas https). Un autre ordinateur du "
+       "réseau, un tunnel SSH ou WireGuard : c'est possible, et c'est vous qui en êtes responsable."},
+      {"pseudo_notice", ecrire_json(texte_licences_donnees())},
+      {"pseudo_limites", ecrire_json(pseudo_limites())},
       {"pseudo_preparer",
        "ERREUR ajoutez au moins une personne ou une organisation. Un nom absent de la liste restera "
        "visible."},
@@ -129,6 +154,10 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       // No settings saved: no model named.
       {"pseudo_inventorier",
        "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},
+      {"pseudo_juge_sonder",
+       R"({"joignable":false,"modeles":[],"message":"L'assistant ne répond pas. Est-il allumé ? )"
+       R"(L'adresse est-elle la bonne ?"})"},
+      {"pseudo_juge_autodetect", R"({"lmstudio":false,"ollama":false})"},
   };
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     const std::string recu = texte_de(appels[i].attendre());
@@ -159,7 +188,7 @@ TEST_F(Aiguillage, UnNomQuiDiffereDUnOctetNEstPasTraite) {
 
 TEST_F(Aiguillage, LePremierArgumentIllisibleEstRefuseSansCiterSaValeurEtLeCorpsNeTournePas) {
   int corps_lances = 0;
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.rendre = [&](Contexte&, EtatHote&, std::string, std::string) -> Issue<BilanRestitution> {
     ++corps_lances;
     return BilanRestitution{};
@@ -236,7 +265,7 @@ TEST_F(Aiguillage, LePremierArgumentIllisibleEstRefuseSansCiterSaValeurEtLeCorps
 TEST_F(Aiguillage, LesArgumentsArriventAuCorpsTelsQuIlsOntEteEnvoyes) {
   std::vector<std::pair<std::string, std::optional<std::string>>> traitements;
   std::vector<SaisieEntree> entrees;
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = [&](ContexteFond&, std::string chemin,
                       std::optional<std::string> phrase) -> Issue<PartieLourde<BilanCopies>> {
     traitements.emplace_back(chemin, phrase);
@@ -268,7 +297,7 @@ TEST_F(Aiguillage, LesArgumentsArriventAuCorpsTelsQuIlsOntEteEnvoyes) {
 }
 
 TEST_F(Aiguillage, LesCommandesDeSessionPassentDansLOrdreDesAppels) {
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.poser_source = [](Contexte&, EtatHote& etat, std::string chemin) -> Issue<std::string> {
     etat.chemin_source = chemin;
     return chemin;
@@ -305,7 +334,7 @@ struct CourseQuiTientLaSession {
 
 TEST_F(Aiguillage, PendantUneCourseArreterRepondAussitotEtLEtatAttendSansBloquerLAppelant) {
   CourseQuiTientLaSession course;
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = course.corps();
   demarrer(std::move(corps));
 
@@ -340,7 +369,7 @@ TEST_F(Aiguillage, PendantUneCourseArreterRepondAussitotEtLEtatAttendSansBloquer
 
 TEST_F(Aiguillage, PendantUneCourseLesSondesRepondentEtLesPreparationsSuiventLOrdreDesAppels) {
   CourseQuiTientLaSession course;
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = course.corps();
   corps.poser_source = [](Contexte&, EtatHote& etat, std::string chemin) -> Issue<std::string> {
     etat.chemin_source = chemin;
@@ -386,7 +415,7 @@ TEST_F(Aiguillage, UnArretDemandePendantANArretePasBEtAtteintA) {
   };
   std::map<std::string, Course> courses;
   for (const char* nom : {"A", "B", "C"}) courses[nom];
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = [&](ContexteFond&, std::string chemin,
                       std::optional<std::string>) -> Issue<PartieLourde<BilanCopies>> {
     Course& course = courses.at(chemin);
@@ -423,7 +452,7 @@ TEST_F(Aiguillage, UnArretDemandePendantANArretePasBEtAtteintA) {
 }
 
 TEST_F(Aiguillage, UnCorpsQuiNAboutitPasEstReponduParSonRepliSansCiterSaCause) {
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   auto lever = [](const JetonArret&) -> Issue<BilanCopies> {
     throw std::runtime_error("Léa Dupont introuvable");
   };
@@ -468,7 +497,7 @@ TEST_F(Aiguillage, UnCorpsQuiNAboutitPasEstReponduParSonRepliSansCiterSaCause) {
 }
 
 TEST_F(Aiguillage, LesEvenementsDUneCourseArriventDansLOrdreAvantSaReponse) {
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = [](ContexteFond& contexte, std::string,
                      std::optional<std::string>) -> Issue<PartieLourde<BilanCopies>> {
     return PartieLourde<BilanCopies>(
@@ -495,7 +524,7 @@ TEST_F(Aiguillage, LesEvenementsDUneCourseArriventDansLOrdreAvantSaReponse) {
 
 TEST_F(Aiguillage, EnFinissantIlArreteLesCoursesEtAttendLeursReponses) {
   CourseQuiTientLaSession course;
-  CorpsDesCommandes corps = corps_de_l_application();
+  CorpsDesCommandes corps = corps_de_l_essai();
   corps.traiter = course.corps();
   corps.inventorier = [](ContexteFond&, std::string) -> Issue<PartieLourde<PropositionInventaire>> {
     return PartieLourde<PropositionInventaire>(

@@ -228,7 +228,7 @@ class RecepteurQuiArrete : public RecepteurEvenements {
 TEST_F(CopiesDeTest, UnArretApresLePipelineNEcritPasLaCopie) {
   RecepteurQuiArrete arret;
   aiguilleur = std::make_unique<Aiguilleur>(outils_test::etat_neuf(dossier), arret, coquille,
-                                            corps_de_l_application(fichiers));
+                                            corps_de_l_application({.fichiers = fichiers}));
   arret.aiguilleur = aiguilleur.get();
   ecrire_fichier(source / "courrier.txt", courrier);
   attester();

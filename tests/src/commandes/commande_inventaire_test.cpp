@@ -56,7 +56,7 @@ class CommandeInventaire : public ::testing::Test {
 
   void enregistrer_assistant(const std::string& endpoint) {
     const reglages::JugeLocal juge{.endpoint = endpoint, .modele = "modele-essai", .logiciel = "autre"};
-    ASSERT_TRUE(reglages::enregistrer_reglage_juge(depot::dossier_donnees(coquille_), juge));
+    ASSERT_TRUE(reglages::enregistrer_reglage_juge(coquille_, juge));
   }
   std::string inventorier(const fs::path& chemin) {
     return appeler(*aiguilleur_, "pseudo_inventorier",
@@ -66,6 +66,12 @@ class CommandeInventaire : public ::testing::Test {
     const std::string etat = appeler(*aiguilleur_, "pseudo_etat");
     const auto vue = lire_json<VueEtat>(etat);
     return vue && vue->chemin_source ? *vue->chemin_source : "(aucune) " + etat;
+  }
+  // The source as the session link on disk keeps it.
+  std::string source_du_lien() {
+    auto lien = depot::lire_lien_session(coquille_);
+    if (!lien || !*lien || !(*lien)->chemin_source) return "(aucune)";
+    return (*lien)->chemin_source->string();
   }
   std::vector<std::string> evenements() {
     std::vector<std::string> charges;
@@ -93,11 +99,13 @@ TEST_F(CommandeInventaire, LaSourceEstRetenueAvantLesRefus) {
   const fs::path absent = dossier_ / "absent";
   EXPECT_EQ(inventorier(absent), reglages_a_ouvrir);
   EXPECT_EQ(source_de_la_session(), absent.string());
+  EXPECT_EQ(source_du_lien(), absent.string());
 
   enregistrer_assistant(serveur_->endpoint());
   const fs::path autre = dossier_ / "autre absent";
   EXPECT_EQ(inventorier(autre), "ERREUR ce chemin n'existe pas : " + autre.string());
   EXPECT_EQ(source_de_la_session(), autre.string());
+  EXPECT_EQ(source_du_lien(), autre.string());
   EXPECT_TRUE(recepteur_.evenements().empty());
   EXPECT_TRUE(serveur_->requetes().empty());
 }
@@ -106,9 +114,9 @@ TEST_F(CommandeInventaire, ArreterFinitLInventaireEnCoursMaisPasLeSuivant) {
   std::ofstream(dossier_ / "courrier.txt")
       << "Le courrier de Clémence Vautrin et de Gérald Fontanel est arrivé.";
   enregistrer_assistant(serveur_->endpoint());
-  reglages::JugeLocal un_a_la_fois = *reglages::lire_reglage_juge(depot::dossier_donnees(coquille_));
+  reglages::JugeLocal un_a_la_fois = *reglages::lire_reglage_juge(coquille_);
   un_a_la_fois.paralleles = 1;
-  ASSERT_TRUE(reglages::enregistrer_reglage_juge(depot::dossier_donnees(coquille_), un_a_la_fois));
+  ASSERT_TRUE(reglages::enregistrer_reglage_juge(coquille_, un_a_la_fois));
 
   // A request made before the command starts is not its own.
   EXPECT_EQ(appeler(*aiguilleur_, "pseudo_interrompre"), "null");

@@ -1,5 +1,7 @@
-// The file, settings, notice, limits and probe commands, called directly with
-// their argument values; the desktop and the programs are fakes.
+// The file, settings, notice, limits and probe commands: called directly with
+// their argument values, then as the interface calls them, by name with JSON
+// arguments; the desktop, the programs and the usual assistants' ports are
+// fakes.
 #include "commandes/commandes_assistant.hpp"
 
 #include <sys/stat.h>
@@ -9,8 +11,11 @@
 
 #include <fstream>
 
+#include "commandes/aiguilleur.hpp"
 #include "json/json.hpp"
 #include "notice/notice.hpp"
+#include "outils/aiguillage.hpp"
+#include "outils/donnees_application.hpp"
 #include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/reseau_redirige.hpp"
@@ -28,6 +33,8 @@ fs::path fichier(const fs::path& chemin, std::string_view contenu = "x") {
 }
 
 std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value_or("(absent)"); }
+
+const Issue<Nul> nul = Nul{};
 
 class OuvreurFactice final : public Ouvreur {
  public:
@@ -82,9 +89,9 @@ class CommandesFichiers : public ::testing::Test {
 TEST_F(CommandesFichiers, OuvrirUnDocumentOuUnDossier) {
   const fs::path docx = fichier(dossier / "Rapport Final.DOCX");
   fichier(dossier / "notes.markdown");
-  EXPECT_EQ(pseudo_ouvrir("  " + docx.string() + "\t", ouvreur), "null");
-  EXPECT_EQ(pseudo_ouvrir((dossier / "notes.markdown").string(), ouvreur), "null");
-  EXPECT_EQ(pseudo_ouvrir(dossier.string(), ouvreur), "null");
+  EXPECT_EQ(pseudo_ouvrir("  " + docx.string() + "\t", ouvreur), nul);
+  EXPECT_EQ(pseudo_ouvrir((dossier / "notes.markdown").string(), ouvreur), nul);
+  EXPECT_EQ(pseudo_ouvrir(dossier.string(), ouvreur), nul);
   EXPECT_EQ(ouvreur.demandes, (std::vector<std::string>{"ouvrir " + docx.string(),
                                                         "ouvrir " + (dossier / "notes.markdown").string(),
                                                         "ouvrir " + dossier.string()}));
@@ -129,8 +136,8 @@ TEST_F(CommandesFichiers, NiScriptNiProgrammeNiLienVersEux) {
 
 TEST_F(CommandesFichiers, RevelerDansLeGestionnaireDeFichiers) {
   const fs::path copie = fichier(dossier / "1.docx");
-  EXPECT_EQ(pseudo_reveler(copie.string(), ouvreur), "null");
-  EXPECT_EQ(pseudo_reveler(dossier.string() + " ", ouvreur), "null");
+  EXPECT_EQ(pseudo_reveler(copie.string(), ouvreur), nul);
+  EXPECT_EQ(pseudo_reveler(dossier.string() + " ", ouvreur), nul);
   EXPECT_EQ(ouvreur.demandes,
             (std::vector<std::string>{"révéler " + copie.string(), "révéler " + dossier.string()}));
   ouvreur.echoue = true;
@@ -144,14 +151,14 @@ TEST_F(CommandesFichiers, EditeurVoisinSinonApplicationInstallee) {
   fs::current_path(dossier);
   ProgrammesFactices programmes;
   // A relative path reaches the editor absolute: it can never look like an option.
-  EXPECT_EQ(pseudo_ouvrir_dans_editeur(" 1.md", programmes, ouvreur), "null");
+  EXPECT_EQ(pseudo_ouvrir_dans_editeur(" 1.md", programmes, ouvreur), nul);
   EXPECT_EQ(programmes.lances,
             std::vector<std::string>{"/opt/marbrevelle/Marbrevelle [" + md.string() + "]"});
   EXPECT_TRUE(ouvreur.demandes.empty());
 
   programmes.editeur_present = false;
   ouvreur.application_installee = true;
-  EXPECT_EQ(pseudo_ouvrir_dans_editeur("1.md", programmes, ouvreur), "null");
+  EXPECT_EQ(pseudo_ouvrir_dans_editeur("1.md", programmes, ouvreur), nul);
   EXPECT_EQ(ouvreur.demandes, std::vector<std::string>{"Marbrevelle " + md.string()});
 
   ouvreur.application_installee = false;
@@ -164,88 +171,194 @@ class CommandesReglages : public ::testing::Test {
  protected:
   fs::path donnees = outils_test::dossier_neuf("commandes-reglages") / "donnees";
   fs::path fichier_reglages = donnees / "juge-local.json";
+  outils_test::DonneesFixes application{donnees};
 };
 
 TEST_F(CommandesReglages, SansFichierLesReglagesParDefautSansCreerLeFichier) {
-  EXPECT_EQ(
-      pseudo_juge(donnees),
-      R"({"endpoint":"http://127.0.0.1:1234/v1","modele":"","logiciel":"lmstudio","max_jetons":null,"effort":null,"paralleles":null,"modeles_decouverts":[]})");
+  EXPECT_EQ(pseudo_juge(application), reglages::reglage_par_defaut());
   EXPECT_FALSE(fs::exists(fichier_reglages));
-  EXPECT_EQ(pseudo_juge(tl::unexpected(std::string("aucun dossier"))),
-            tl::unexpected(std::string("répertoire de données : aucun dossier")));
+  application.echec = "aucun dossier";
+  EXPECT_EQ(pseudo_juge(application), tl::unexpected(std::string("répertoire de données : aucun dossier")));
 }
 
 TEST_F(CommandesReglages, BrouillonSansModeleEnregistreCommeNormalise) {
-  const reglages::JugeLocal juge{
-      .endpoint = " http://127.0.0.1:11434/v1 ", .modele = "  ", .effort = " low "};
-  const std::string normalise =
-      R"({"endpoint":"http://127.0.0.1:11434/v1","modele":"","logiciel":"ollama","max_jetons":null,"effort":"low","paralleles":null,"modeles_decouverts":[]})";
-  EXPECT_EQ(pseudo_juge_brouillon(donnees, juge), normalise);
-  EXPECT_EQ(pseudo_juge(donnees), normalise);
+  const reglages::JugeLocal normalise{
+      .endpoint = "http://127.0.0.1:11434/v1", .modele = "", .logiciel = "ollama", .effort = "low"};
+  EXPECT_EQ(pseudo_juge_brouillon(
+                application, {.endpoint = " http://127.0.0.1:11434/v1 ", .modele = "  ", .effort = " low "}),
+            normalise);
+  EXPECT_EQ(pseudo_juge(application), normalise);
   EXPECT_EQ(lire(fichier_reglages).substr(0, 47), "{\n  \"endpoint\": \"http://127.0.0.1:11434/v1\",\n  ");
 }
 
 TEST_F(CommandesReglages, EnregistrerExigeUnModeleApresLesAutresVerifications) {
-  ASSERT_TRUE(pseudo_juge_brouillon(donnees, {.endpoint = "http://127.0.0.1:1234/v1", .modele = "ancien"}));
+  ASSERT_TRUE(
+      pseudo_juge_brouillon(application, {.endpoint = "http://127.0.0.1:1234/v1", .modele = "ancien"}));
   const std::string avant = lire(fichier_reglages);
-  EXPECT_EQ(pseudo_juge_enregistrer(donnees, {.endpoint = "http://127.0.0.1:1234/v1", .modele = " \t "}),
+  EXPECT_EQ(pseudo_juge_enregistrer(application, {.endpoint = "http://127.0.0.1:1234/v1", .modele = " \t "}),
             tl::unexpected(std::string("indiquez le nom de l'assistant, comme il s'affiche chez vous.")));
-  EXPECT_EQ(pseudo_juge_enregistrer(donnees, {.endpoint = "https://x", .modele = ""}),
+  EXPECT_EQ(pseudo_juge_enregistrer(application, {.endpoint = "https://x", .modele = ""}),
             tl::unexpected(
                 std::string("l'adresse de l'assistant doit commencer par http:// (pas https). Un autre "
                             "ordinateur du réseau, un tunnel SSH ou WireGuard : c'est possible, et c'est "
                             "vous qui en êtes responsable.")));
   EXPECT_EQ(
-      pseudo_juge_brouillon(donnees, {.endpoint = "http://h", .paralleles = 17}),
+      pseudo_juge_brouillon(application, {.endpoint = "http://h", .paralleles = 17}),
       tl::unexpected<std::string>(
           "le nombre d'appels en même temps doit être vide (réglage normal), ou un nombre entre 1 et 16."));
   EXPECT_EQ(lire(fichier_reglages), avant);
 
-  EXPECT_EQ(
-      pseudo_juge_enregistrer(donnees, {.endpoint = "http://h:8080", .modele = " qwen ", .paralleles = 2}),
-      R"({"endpoint":"http://h:8080","modele":"qwen","logiciel":"autre","max_jetons":null,"effort":null,"paralleles":2,"modeles_decouverts":[]})");
+  EXPECT_EQ(pseudo_juge_enregistrer(application,
+                                    {.endpoint = "http://h:8080", .modele = " qwen ", .paralleles = 2}),
+            (reglages::JugeLocal{
+                .endpoint = "http://h:8080", .modele = "qwen", .logiciel = "autre", .paralleles = 2}));
 }
 
 TEST_F(CommandesReglages, EchecDEcritureGardeLeFichierPrecedent) {
-  ASSERT_TRUE(pseudo_juge_brouillon(donnees, {.endpoint = "http://127.0.0.1:1234/v1", .modele = "ancien"}));
+  ASSERT_TRUE(
+      pseudo_juge_brouillon(application, {.endpoint = "http://127.0.0.1:1234/v1", .modele = "ancien"}));
   const std::string avant = lire(fichier_reglages);
   outils_test::FichiersDefaillants defaillants;
   defaillants.echec_renommage = "périphérique plein";
-  EXPECT_EQ(pseudo_juge_enregistrer(donnees, {.endpoint = "http://h", .modele = "nouveau"}, defaillants),
+  EXPECT_EQ(pseudo_juge_enregistrer(application, {.endpoint = "http://h", .modele = "nouveau"}, defaillants),
             tl::unexpected(std::string("impossible d'enregistrer l'assistant : périphérique plein")));
   EXPECT_EQ(lire(fichier_reglages), avant);
 }
 
-TEST(CommandesTextes, NoticeEtLimites) {
-  EXPECT_EQ(lire_json<std::string>(pseudo_notice()).value_or(""), texte_licences_donnees());
-  EXPECT_EQ(
-      pseudo_limites(),
-      R"({"f1":"Un nom qui n'est pas dans votre liste restera visible dans les copies. L'app en propose trop plutôt que trop peu : retirer est facile, rattraper une oubli ne l'est pas.",)"
-      R"("corpus":"Pour l'instant, l'app ne lit que le français. Un document dans une autre langue est refusé : les noms n'y seraient pas bien trouvés.",)"
-      R"("os":"Fonctionne sur Mac, Windows et Linux.",)"
-      R"("coffre":"La clé des vrais noms vit dans le dossier des copies, ouverte par une clé de restitution. Nouveau traitement vide la liste dans l'app, pas ce dossier. Fermer avant d'avoir confirmé les faux noms abandonne la liste — l'app le dit.",)"
-      R"("lecture":"Word : le corps seulement. PowerPoint : les diapositives, pas les notes. PDF : la couche texte — un PDF scanné (photo de pages) est refusé. Pas les commentaires, en-têtes, ni propriétés cachées.",)"
-      R"("juge":"L'app envoie le texte à l'assistant que VOUS avez choisi — pas chez nous. Cet ordinateur, le réseau local, un tunnel SSH ou WireGuard : c'est possible, et c'est vous qui en êtes responsable. Sans assistant allumé, la recherche ne part pas.",)"
-      R"("responsable":"Cette application est une aide à la pseudonymisation, au sens du RGPD. Elle ne remplace pas une relecture attentive. Vous êtes responsable des données, de ce que vous en faites, et de leurs sauvegardes. Nous ne voyons pas vos fichiers. Le logiciel ne choisit pas votre base légale.",)"
-      R"("conservation":"Les listes restent tant que vous les gardez. Rien n'est effacé tout seul à l'expiration."})");
+// As the interface calls them: by name, with JSON arguments, on the platform
+// given to the bodies. The usual assistants' ports go to a fake assistant
+// (1234) and to a port where nothing listens (11434), never to a real server
+// of this machine.
+class CommandesAiguillees : public ::testing::Test {
+ protected:
+  CommandesAiguillees() {
+    assistant.repondre_avec(
+        [](const std::string&) { return outils_test::reponse_http(200, R"({"data":[{"id":"qwen3:8b"}]})"); });
+    reseau.ports = {{1234, assistant.port()}, {11434, outils_test::port_sans_ecoute()}};
+    aiguilleur = std::make_unique<Aiguilleur>(
+        outils_test::etat_neuf(dossier), recepteur, coquille,
+        corps_de_l_application({.fichiers = fichiers,
+                                .ouvreur = ouvreur,
+                                .programmes = programmes,
+                                .reseau = {&reseau, {.connexion = 2s, .lecture_modeles = 2s}}}));
+  }
+
+  std::string appeler(std::string_view nom, const std::string& arguments = "{}") {
+    return outils_test::appeler(*aiguilleur, nom, arguments);
+  }
+  // A path as a JSON string.
+  static std::string json(const fs::path& chemin) { return ecrire_json(chemin.string()); }
+
+  fs::path dossier = outils_test::dossier_neuf("commandes-aiguillees");
+  fs::path donnees = dossier / "donnees";
+  outils_test::RecepteurEnregistreur recepteur;
+  outils_test::CoquilleFactice coquille{donnees};
+  outils_test::FichiersDefaillants fichiers;
+  OuvreurFactice ouvreur;
+  ProgrammesFactices programmes;
+  outils_test::ServeurHttpFactice assistant;
+  outils_test::ReseauRedirige reseau;
+  std::unique_ptr<Aiguilleur> aiguilleur;
+};
+
+TEST_F(CommandesAiguillees, ReponsesEtRefusDesDixCommandes) {
+  const fs::path docx = fichier(dossier / "1.docx");
+  const fs::path md = fichier(dossier / "1.md");
+  const fs::path script = fichier(dossier / "installer.sh", "#!/bin/sh\n");
+  const fs::path absent = dossier / "absent.pdf";
+  const std::string par_defaut =
+      R"({"endpoint":"http://127.0.0.1:1234/v1","modele":"","logiciel":"lmstudio","max_jetons":null,)"
+      R"("effort":null,"paralleles":null,"modeles_decouverts":[]})";
+  const std::string brouillon =
+      R"({"endpoint":"http://127.0.0.1:11434/v1","modele":"","logiciel":"ollama","max_jetons":null,)"
+      R"("effort":"low","paralleles":null,"modeles_decouverts":["a","b"]})";
+  const std::string ne_repond_pas =
+      R"({"joignable":false,"modeles":[],"message":"L'assistant ne répond pas. Est-il allumé ? L'adresse est-elle la bonne ?"})";
+  struct Cas {
+    std::string commande;
+    std::string arguments;
+    std::string attendu;
+  };
+  // In this order: the settings rows read what the earlier ones saved.
+  const Cas cas[] = {
+      {"pseudo_ouvrir", R"({"chemin":)" + json(" " + docx.string() + " ") + "}", "null"},
+      {"pseudo_ouvrir", R"({"chemin":)" + json(script) + "}", "ERREUR impossible d’ouvrir ce fichier."},
+      {"pseudo_ouvrir", R"({"chemin":)" + json(absent) + "}", "ERREUR introuvable : " + absent.string()},
+      {"pseudo_reveler", R"({"chemin":)" + json(dossier) + "}", "null"},
+      {"pseudo_reveler", R"({"chemin":)" + json(script) + "}",
+       "ERREUR ouverture de l'explorateur : l'application n'ouvre que les dossiers et les documents qu'elle "
+       "lit ou écrit"},
+      {"pseudo_ouvrir_dans_editeur", R"({"chemin":)" + json(md) + "}", "null"},
+      {"pseudo_ouvrir_dans_editeur", R"({"chemin":)" + json(absent) + "}",
+       "ERREUR introuvable : " + absent.string()},
+      {"pseudo_juge", "{}", par_defaut},
+      {"pseudo_juge_brouillon",
+       R"({"juge":{"endpoint":" http://127.0.0.1:11434/v1 ","modele":" ","effort":" low ",)"
+       R"("modeles_decouverts":["b","a","b"]}})",
+       brouillon},
+      // The array form; the model is looked at after every other check.
+      {"pseudo_juge_enregistrer", R"({"juge":["http://h:8080"," ","autre",null,null,null,[]]})",
+       "ERREUR indiquez le nom de l'assistant, comme il s'affiche chez vous."},
+      {"pseudo_juge_enregistrer", R"({"juge":{"endpoint":"https://h","modele":""}})",
+       "ERREUR l'adresse de l'assistant doit commencer par http:// (pas https). Un autre ordinateur du "
+       "réseau, un tunnel SSH ou WireGuard : c'est possible, et c'est vous qui en êtes responsable."},
+      {"pseudo_juge_brouillon", R"({"juge":{"endpoint":"http://h/v1\r\nX-Injecte: oui","modele":"m"}})",
+       "ERREUR l'adresse de l'assistant ne doit contenir ni retour à la ligne, ni tabulation, ni autre "
+       "caractère de contrôle."},
+      {"pseudo_juge", "{}", brouillon},
+      {"pseudo_juge_enregistrer", R"({"juge":{"endpoint":"http://h:8080","modele":" qwen ","paralleles":2}})",
+       R"({"endpoint":"http://h:8080","modele":"qwen","logiciel":"autre","max_jetons":null,"effort":null,)"
+       R"("paralleles":2,"modeles_decouverts":[]})"},
+      {"pseudo_notice", "{}", ecrire_json(texte_licences_donnees())},
+      {"pseudo_limites", "{}",
+       R"({"f1":"Un nom qui n'est pas dans votre liste restera visible dans les copies. L'app en propose trop plutôt que trop peu : retirer est facile, rattraper une oubli ne l'est pas.",)"
+       R"("corpus":"Pour l'instant, l'app ne lit que le français. Un document dans une autre langue est refusé : les noms n'y seraient pas bien trouvés.",)"
+       R"("os":"Fonctionne sur Mac, Windows et Linux.",)"
+       R"("coffre":"La clé des vrais noms vit dans le dossier des copies, ouverte par une clé de restitution. Nouveau traitement vide la liste dans l'app, pas ce dossier. Fermer avant d'avoir confirmé les faux noms abandonne la liste — l'app le dit.",)"
+       R"("lecture":"Word : le corps seulement. PowerPoint : les diapositives, pas les notes. PDF : la couche texte — un PDF scanné (photo de pages) est refusé. Pas les commentaires, en-têtes, ni propriétés cachées.",)"
+       R"("juge":"L'app envoie le texte à l'assistant que VOUS avez choisi — pas chez nous. Cet ordinateur, le réseau local, un tunnel SSH ou WireGuard : c'est possible, et c'est vous qui en êtes responsable. Sans assistant allumé, la recherche ne part pas.",)"
+       R"("responsable":"Cette application est une aide à la pseudonymisation, au sens du RGPD. Elle ne remplace pas une relecture attentive. Vous êtes responsable des données, de ce que vous en faites, et de leurs sauvegardes. Nous ne voyons pas vos fichiers. Le logiciel ne choisit pas votre base légale.",)"
+       R"("conservation":"Les listes restent tant que vous les gardez. Rien n'est effacé tout seul à l'expiration."})"},
+      // The probes never answer a sentence.
+      {"pseudo_juge_sonder", R"({"endpoint":" http://127.0.0.1:1234/v1 "})",
+       R"({"joignable":true,"modeles":["qwen3:8b"],"message":"Connexion réussie — 1 modèle disponible"})"},
+      {"pseudo_juge_sonder", R"({"endpoint":"http://127.0.0.1:11434/v1"})", ne_repond_pas},
+      {"pseudo_juge_sonder", R"({"endpoint":"  "})",
+       R"({"joignable":false,"modeles":[],"message":"indiquez où se trouve votre assistant."})"},
+      {"pseudo_juge_sonder", R"({"endpoint":"ftp://127.0.0.1"})",
+       R"({"joignable":false,"modeles":[],"message":"L'adresse doit commencer par http:// (pas https)."})"},
+      // A typed endpoint cannot add lines to the request either.
+      {"pseudo_juge_sonder", R"({"endpoint":"http://127.0.0.1:1234/v1\nX-Injecte: oui"})",
+       R"({"joignable":false,"modeles":[],"message":"L'assistant n'a pas répondu : REFUS : l'endpoint )"
+       R"(\"http://127.0.0.1:1234/v1\\nX-Injecte: oui\" contient un caractère de contrôle (retour à la )"
+       R"(ligne, tabulation…) : il ajouterait ses propres lignes à la requête."})"},
+      {"pseudo_juge_autodetect", "{}", R"({"lmstudio":true,"ollama":false})"},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(appeler(c.commande, c.arguments), c.attendu) << c.commande << " " << c.arguments;
+
+  EXPECT_EQ(ouvreur.demandes,
+            (std::vector<std::string>{"ouvrir " + docx.string(), "révéler " + dossier.string()}));
+  EXPECT_EQ(programmes.lances,
+            std::vector<std::string>{"/opt/marbrevelle/Marbrevelle [" + md.string() + "]"});
+  for (const auto& requete : assistant.requetes()) EXPECT_EQ(requete.find("X-Injecte"), std::string::npos);
+  EXPECT_EQ(assistant.derniere_requete(),
+            "GET /v1/models HTTP/1.1\r\nHost: 127.0.0.1:1234\r\nConnection: close\r\n\r\n");
 }
 
-TEST(CommandesSondes, JamaisUnePhraseDErreur) {
-  outils_test::ServeurHttpFactice serveur;
-  serveur.ajouter(outils_test::reponse_http(200, R"({"data":[{"id":"qwen3:8b"}]})"));
-  EXPECT_EQ(
-      pseudo_juge_sonder(" " + serveur.endpoint() + " "),
-      R"({"joignable":true,"modeles":["qwen3:8b"],"message":"Connexion réussie — 1 modèle disponible"})");
-  EXPECT_EQ(pseudo_juge_sonder(""),
-            R"({"joignable":false,"modeles":[],"message":"indiquez où se trouve votre assistant."})");
-  EXPECT_EQ(
-      pseudo_juge_sonder("ftp://127.0.0.1"),
-      R"({"joignable":false,"modeles":[],"message":"L'adresse doit commencer par http:// (pas https)."})");
-
-  outils_test::ReseauRedirige reseau;
-  reseau.ports = {{1234, outils_test::port_sans_ecoute()}, {11434, serveur.port()}};
-  serveur.ajouter(outils_test::reponse_http(200, R"({"data":[]})"));
-  EXPECT_EQ(pseudo_juge_autodetect({&reseau, {}}), R"({"lmstudio":false,"ollama":true})");
+TEST_F(CommandesAiguillees, LesReglagesSontLusEtEcritsParLeSystemeDeFichiersDonne) {
+  ASSERT_EQ(
+      appeler("pseudo_juge_brouillon", R"({"juge":{"endpoint":"http://h","modele":"ancien"}})").rfind("{", 0),
+      0u);
+  const std::string avant = lire(donnees / "juge-local.json");
+  fichiers.echec_renommage = "périphérique plein";
+  EXPECT_EQ(appeler("pseudo_juge_enregistrer", R"({"juge":{"endpoint":"http://h","modele":"nouveau"}})"),
+            "ERREUR impossible d'enregistrer l'assistant : périphérique plein");
+  EXPECT_EQ(lire(donnees / "juge-local.json"), avant);
+  fichiers.echec_dossiers = "lecture seule";
+  EXPECT_EQ(appeler("pseudo_juge"), "ERREUR création du répertoire : lecture seule");
+  EXPECT_EQ(appeler("pseudo_inventorier", R"({"chemin":"/d"})"),
+            "ERREUR création du répertoire : lecture seule");
 }
 
 }  // namespace

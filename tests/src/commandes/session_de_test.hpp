@@ -68,7 +68,7 @@ class SessionDeTest : public ::testing::Test {
   void demarrer() {
     aiguilleur.reset();
     aiguilleur = std::make_unique<Aiguilleur>(outils_test::etat_neuf(dossier), recepteur, coquille,
-                                              corps_de_l_application(fichiers));
+                                              corps_de_l_application({.fichiers = fichiers}));
   }
 
   std::string appeler(std::string_view nom, std::string_view arguments = "{}") {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "outils.hpp"
+#include "outils/donnees_application.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
 namespace pseudonymisation::depot {
@@ -12,18 +13,7 @@ namespace {
 
 using namespace essai;
 
-class DonneesDuTest : public DonneesApplication {
- public:
-  explicit DonneesDuTest(fs::path dossier) : dossier_(std::move(dossier)) {}
-  std::optional<std::string> echec;
-  ResultatSysteme<fs::path> dossier_donnees() override {
-    if (echec) return tl::unexpected(ErreurSysteme{*echec});
-    return dossier_;
-  }
-
- private:
-  fs::path dossier_;
-};
+using DonneesDuTest = outils_test::DonneesFixes;
 
 std::optional<LienSession> lu(DonneesDuTest& application) {
   auto lien = lire_lien_session(application);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"
+#include "outils/donnees_application.hpp"
 #include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
 
@@ -38,6 +39,7 @@ TEST(ValiderReglageJuge, NormaliseSansRefuser) {
        {.endpoint = "http://127.0.0.1:11434/v1", .logiciel = "ollama"}},
       {{.endpoint = "http://192.168.1.20:8080/v1", .logiciel = "LM Studio"},
        {.endpoint = "http://192.168.1.20:8080/v1", .logiciel = "autre"}},
+      {{.endpoint = "\r\nhttp://h:1234/v1\r\n"}, {.endpoint = "http://h:1234/v1", .logiciel = "lmstudio"}},
       {{.endpoint = "http://127.0.0.1:12345/v1"},
        {.endpoint = "http://127.0.0.1:12345/v1", .logiciel = "lmstudio"}},
       {{.endpoint = "http://h/v1",
@@ -69,6 +71,10 @@ TEST(ValiderReglageJuge, RefusDansLOrdre) {
       "ou WireGuard : c'est possible, et c'est vous qui en êtes responsable.";
   const std::string paralleles =
       "le nombre d'appels en même temps doit être vide (réglage normal), ou un nombre entre 1 et 16.";
+  // The endpoint goes as it is into the request and Host lines.
+  const std::string controle =
+      "l'adresse de l'assistant ne doit contenir ni retour à la ligne, ni tabulation, ni autre caractère de "
+      "contrôle.";
   struct Cas {
     JugeLocal entree;
     std::string refus;
@@ -77,6 +83,12 @@ TEST(ValiderReglageJuge, RefusDansLOrdre) {
       {{.endpoint = " \n ", .max_jetons = 0}, "indiquez où se trouve votre assistant."},
       {{.endpoint = "https://127.0.0.1:1234/v1", .paralleles = 0}, pas_http},
       {{.endpoint = "HTTP://127.0.0.1:1234/v1"}, pas_http},
+      {{.endpoint = "http://127.0.0.1:1234/v1\r\nX-Injecte: oui", .paralleles = 0}, controle},
+      {{.endpoint = "http://127.0.0.1:1234/v1\nHost: ailleurs"}, controle},
+      {{.endpoint = "http://h\t:1234/v1"}, controle},
+      {{.endpoint = std::string("http://h/v1\0/x", 14)}, controle},
+      {{.endpoint = "http://h/\x1b[31m"}, controle},
+      {{.endpoint = "http://h/\x7f"}, controle},
       {{.endpoint = "http://h", .max_jetons = 0, .effort = "moyen"},
        "le volume de réponse doit être vide, ou un nombre plus grand que zéro."},
       {{.endpoint = "http://h", .effort = "moyen", .paralleles = 0},
@@ -129,7 +141,8 @@ TEST(JugeLocalJson, ArgumentObjetOuTableauEtEcritureAvecNull) {
 
 TEST(LireReglageJuge, SansFichierLesReglagesParDefautSansRienEcrire) {
   const fs::path dossier = outils_test::dossier_neuf("reglages-absent") / "donnees";
-  auto lu = lire_reglage_juge(dossier);
+  outils_test::DonneesFixes donnees(dossier);
+  auto lu = lire_reglage_juge(donnees);
   ASSERT_TRUE(lu) << lu.error();
   EXPECT_EQ(*lu, reglage_par_defaut());
   EXPECT_EQ(
@@ -142,10 +155,11 @@ TEST(LireReglageJuge, SansFichierLesReglagesParDefautSansRienEcrire) {
 TEST(LireReglageJuge, FichierLuPuisVerifie) {
   const fs::path dossier = outils_test::dossier_neuf("reglages-fichier");
   const fs::path chemin = dossier / "juge-local.json";
+  outils_test::DonneesFixes donnees(dossier);
   ecrire(
       chemin,
       R"({"endpoint":" http://127.0.0.1:11434/v1","modele":"llama","logiciel":"LM Studio","effort":"high"})");
-  auto lu = lire_reglage_juge(dossier);
+  auto lu = lire_reglage_juge(donnees);
   ASSERT_TRUE(lu) << lu.error();
   EXPECT_EQ(*lu, (JugeLocal{.endpoint = "http://127.0.0.1:11434/v1",
                             .modele = "llama",
@@ -169,36 +183,40 @@ TEST(LireReglageJuge, FichierLuPuisVerifie) {
   };
   for (const auto& c : cas) {
     ecrire(chemin, c.texte);
-    auto refuse = lire_reglage_juge(dossier);
+    auto refuse = lire_reglage_juge(donnees);
     ASSERT_FALSE(refuse) << c.texte;
     EXPECT_EQ(refuse.error().substr(0, c.erreur.size()), c.erreur) << refuse.error();
   }
   ecrire(chemin, " \n{\"endpoint\":\"http://h\",\"modele\":\"m\"}\r\n\t");
-  auto sans_liste = lire_reglage_juge(dossier);
+  auto sans_liste = lire_reglage_juge(donnees);
   ASSERT_TRUE(sans_liste) << sans_liste.error();
   EXPECT_TRUE(sans_liste->modeles_decouverts.empty());
 }
 
 TEST(LireReglageJuge, DossierDeDonneesIndisponible) {
-  auto sans_dossier = lire_reglage_juge(tl::unexpected(std::string("HOME absent")));
+  outils_test::DonneesFixes sans_home("/nulle-part");
+  sans_home.echec = "HOME absent";
+  auto sans_dossier = lire_reglage_juge(sans_home);
   ASSERT_FALSE(sans_dossier);
   EXPECT_EQ(sans_dossier.error(), "répertoire de données : HOME absent");
   const fs::path fichier = outils_test::dossier_neuf("reglages-bloque") / "fichier";
   ecrire(fichier, "un fichier, pas un dossier");
-  auto bloque = lire_reglage_juge(fichier / "sous-dossier");
+  outils_test::DonneesFixes sous_un_fichier(fichier / "sous-dossier");
+  auto bloque = lire_reglage_juge(sous_un_fichier);
   ASSERT_FALSE(bloque);
   EXPECT_EQ(bloque.error().rfind("création du répertoire : ", 0), 0u) << bloque.error();
 }
 
 TEST(EnregistrerReglageJuge, FichierIndenteEtEchecQuiGardeLAncien) {
   const fs::path dossier = outils_test::dossier_neuf("reglages-ecrit") / "donnees";
+  outils_test::DonneesFixes donnees(dossier);
   const JugeLocal complet{.endpoint = "http://127.0.0.1:1234/v1",
                           .modele = "qwen \"3\"",
                           .logiciel = "lmstudio",
                           .max_jetons = 800,
                           .paralleles = 4,
                           .modeles_decouverts = {"a", "b"}};
-  ASSERT_TRUE(enregistrer_reglage_juge(dossier, complet));
+  ASSERT_TRUE(enregistrer_reglage_juge(donnees, complet));
   const std::string attendu = R"({
   "endpoint": "http://127.0.0.1:1234/v1",
   "modele": "qwen \"3\"",
@@ -212,7 +230,7 @@ TEST(EnregistrerReglageJuge, FichierIndenteEtEchecQuiGardeLAncien) {
   ]
 })";
   EXPECT_EQ(lire(dossier / "juge-local.json"), attendu);
-  EXPECT_EQ(lire_reglage_juge(dossier).value_or(JugeLocal{}), complet);
+  EXPECT_EQ(lire_reglage_juge(donnees).value_or(JugeLocal{}), complet);
 
   outils_test::FichiersDefaillants defaillants;
   for (const auto echec : {&outils_test::FichiersDefaillants::echec_ecriture,
@@ -220,7 +238,7 @@ TEST(EnregistrerReglageJuge, FichierIndenteEtEchecQuiGardeLAncien) {
     defaillants.echec_ecriture.reset();
     defaillants.echec_renommage.reset();
     defaillants.*echec = "disque plein";
-    auto refuse = enregistrer_reglage_juge(dossier, juge("http://autre"), defaillants);
+    auto refuse = enregistrer_reglage_juge(donnees, juge("http://autre"), defaillants);
     ASSERT_FALSE(refuse);
     EXPECT_EQ(refuse.error(), "impossible d'enregistrer l'assistant : disque plein");
     EXPECT_EQ(lire(dossier / "juge-local.json"), attendu);
