@@ -86,12 +86,14 @@ Issue<void> verifier_accord(const fs::path& base, const fs::path& source,
 }
 
 // Whether a file already bears this number in the copies folder of `base`,
-// as the copy or as its twin; a path that cannot be looked at counts as taken.
-bool numero_pris(const fs::path& base, std::uint32_t numero, Fichiers& fichiers) {
+// as the copy or as its twin.
+tl::expected<bool, std::string> numero_pris(const fs::path& base, std::uint32_t numero, Fichiers& fichiers) {
   const fs::path copie = sources::chemin_copie(base, numero, fichiers);
   for (const fs::path& chemin : {copie, fs::path(copie).replace_extension("md")}) {
     auto present = fichiers.presence(chemin);
-    if (!present || *present) return true;
+    if (!present)
+      return tl::unexpected(fmt::format("lecture du dossier des copies : {}", present.error().cause));
+    if (*present) return true;
   }
   return false;
 }
@@ -119,9 +121,10 @@ Issue<std::optional<reglages::JugeLocal>> reglage_des_runs(Coquille& coquille, F
   return std::optional<reglages::JugeLocal>(std::move(*reglage));
 }
 
-DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichiers& fichiers) {
-  return [&fichiers](ContexteFond& contexte, std::string chemin,
-                     std::optional<std::string> phrase) -> Issue<PartieLourde<BilanCopies>> {
+DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichiers& fichiers,
+                                                                           client_local::AccesReseau reseau) {
+  return [&fichiers, reseau](ContexteFond& contexte, std::string chemin,
+                             std::optional<std::string> phrase) -> Issue<PartieLourde<BilanCopies>> {
     std::string vide;
     const coffre::EffaceEnSortant efface_phrase(phrase ? *phrase : vide);
     const std::string donne(rogner(chemin));
@@ -149,9 +152,9 @@ DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichi
     if (!reglage) return tl::unexpected(std::move(reglage.error()));
 
     RecepteurEvenements& evenements = contexte.evenements;
-    return [&evenements, &fichiers, session = contexte.session, liste = std::move(*liste),
+    return [&evenements, &fichiers, reseau, session = contexte.session, liste = std::move(*liste),
             reglage = std::move(*reglage)](const JetonArret& stop) {
-      return traiter_bloquant(evenements, *session, liste, reglage, stop, fichiers);
+      return traiter_bloquant(evenements, *session, liste, reglage, stop, fichiers, reseau);
     };
   };
 }
@@ -159,7 +162,7 @@ DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichi
 Issue<BilanCopies> traiter_bloquant(RecepteurEvenements& evenements, Session& session,
                                     const sources::ListeSources& liste,
                                     const std::optional<reglages::JugeLocal>& reglage, const JetonArret& stop,
-                                    Fichiers& fichiers) {
+                                    Fichiers& fichiers, const client_local::AccesReseau& reseau) {
   return session.avec([&](EtatHote& etat) -> Issue<BilanCopies> {
     if (!etat.table_attestee) return tl::unexpected(std::string(message_sans_table));
     if (etat.chemin_table_paquet) {
@@ -177,7 +180,7 @@ Issue<BilanCopies> traiter_bloquant(RecepteurEvenements& evenements, Session& se
     auto reperes = reperer_hotes(etat.restants, *etat.table_attestee);
     if (!reperes) return tl::unexpected(std::move(reperes.error()));
     for (std::string& nom : reperes->hors_langue) etat.hors_langue.push_back(std::move(nom));
-    if (reperes->sites.empty()) return creer_copies(etat, reglage, stop, evenements, fichiers);
+    if (reperes->sites.empty()) return creer_copies(etat, reglage, stop, evenements, fichiers, reseau);
 
     etat.hotes_en_attente = std::move(reperes->sites);
     BilanCopies sites = bilan(etat);
@@ -188,7 +191,8 @@ Issue<BilanCopies> traiter_bloquant(RecepteurEvenements& evenements, Session& se
 }
 
 Issue<BilanCopies> creer_copies(EtatHote& etat, const std::optional<reglages::JugeLocal>& reglage,
-                                const JetonArret& stop, RecepteurEvenements& evenements, Fichiers& fichiers) {
+                                const JetonArret& stop, RecepteurEvenements& evenements, Fichiers& fichiers,
+                                const client_local::AccesReseau& reseau) {
   const std::optional<fs::path> table_paquet = etat.chemin_table_paquet;
   const std::optional<fs::path> chemin_source = etat.chemin_source;
   if (!etat.table_attestee) return tl::unexpected(std::string(message_sans_table));
@@ -227,7 +231,7 @@ Issue<BilanCopies> creer_copies(EtatHote& etat, const std::optional<reglages::Ju
     auto issue = pseudonymiser_document(
         *etat.depot,
         {*etat.table_attestee, source, *document_id, copie, etat.verdicts_retenus, etat.decisions_hotes},
-        reglage, std::make_shared<EmetteurAvancement>(evenements), &stop, fichiers);
+        reglage, std::make_shared<EmetteurAvancement>(evenements), &stop, fichiers, reseau);
     if (!issue) return tl::unexpected(std::move(issue.error()));
     if (std::holds_alternative<Arrete>(*issue)) return rapport_copies(etat, std::string(message_arrete));
     if (auto* bloque = std::get_if<Bloque>(&*issue)) {

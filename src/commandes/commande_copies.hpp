@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "client_local/client_local.hpp"
 #include "commandes/arret.hpp"
 #include "commandes/avancement.hpp"
 #include "commandes/corps.hpp"
@@ -36,7 +37,9 @@ namespace pseudonymisation::commandes {
 inline constexpr std::string_view message_arrete = "traitement arrêté.";
 inline constexpr std::string_view message_sans_table = "confirmez les faux noms avant de créer les copies.";
 
-DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichiers& fichiers);
+// The judges reach the assistant through `reseau`.
+DeFond<BilanCopies, std::string, std::optional<std::string>> corps_traiter(Fichiers& fichiers,
+                                                                           client_local::AccesReseau reseau);
 
 // The settings a run of the session uses: those of juge-local.json, or none
 // (no judge) while no model is named.
@@ -46,13 +49,14 @@ Issue<std::optional<reglages::JugeLocal>> reglage_des_runs(Coquille& coquille, F
 Issue<BilanCopies> traiter_bloquant(RecepteurEvenements& evenements, Session& session,
                                     const sources::ListeSources& liste,
                                     const std::optional<reglages::JugeLocal>& reglage, const JetonArret& stop,
-                                    Fichiers& fichiers);
+                                    Fichiers& fichiers, const client_local::AccesReseau& reseau = {});
 
 // The loop over the sources left, with the host state held by the caller:
 // the copies are written until the list is empty, the run pauses or the stop
 // request is seen. Also how a paused run resumes.
 Issue<BilanCopies> creer_copies(EtatHote& etat, const std::optional<reglages::JugeLocal>& reglage,
-                                const JetonArret& stop, RecepteurEvenements& evenements, Fichiers& fichiers);
+                                const JetonArret& stop, RecepteurEvenements& evenements, Fichiers& fichiers,
+                                const client_local::AccesReseau& reseau = {});
 
 // The answer of a run that ends early, the host state as it stands.
 BilanCopies rapport_copies(const EtatHote& etat, std::optional<std::string> message);

@@ -41,15 +41,16 @@ std::vector<LigneSite> lister_hotes(const std::map<std::string, std::vector<std:
   return lignes;
 }
 
-DeFond<BilanCopies, std::vector<DecisionHoteSaisie>> corps_trancher_hotes(Fichiers& fichiers) {
-  return [&fichiers](ContexteFond& contexte,
-                     std::vector<DecisionHoteSaisie> decisions) -> Issue<PartieLourde<BilanCopies>> {
+DeFond<BilanCopies, std::vector<DecisionHoteSaisie>> corps_trancher_hotes(Fichiers& fichiers,
+                                                                          client_local::AccesReseau reseau) {
+  return [&fichiers, reseau](ContexteFond& contexte,
+                             std::vector<DecisionHoteSaisie> decisions) -> Issue<PartieLourde<BilanCopies>> {
     auto reglage = reglage_des_runs(contexte.coquille, fichiers);
     if (!reglage) return tl::unexpected(std::move(reglage.error()));
     RecepteurEvenements& evenements = contexte.evenements;
-    return [&evenements, &fichiers, session = contexte.session, decisions = std::move(decisions),
+    return [&evenements, &fichiers, reseau, session = contexte.session, decisions = std::move(decisions),
             reglage = std::move(*reglage)](const JetonArret& stop) {
-      return trancher_hotes_bloquant(evenements, decisions, reglage, *session, stop, fichiers);
+      return trancher_hotes_bloquant(evenements, decisions, reglage, *session, stop, fichiers, reseau);
     };
   };
 }
@@ -57,7 +58,8 @@ DeFond<BilanCopies, std::vector<DecisionHoteSaisie>> corps_trancher_hotes(Fichie
 Issue<BilanCopies> trancher_hotes_bloquant(RecepteurEvenements& evenements,
                                            const std::vector<DecisionHoteSaisie>& decisions,
                                            const std::optional<reglages::JugeLocal>& reglage,
-                                           Session& session, const JetonArret& stop, Fichiers& fichiers) {
+                                           Session& session, const JetonArret& stop, Fichiers& fichiers,
+                                           const client_local::AccesReseau& reseau) {
   return session.avec([&](EtatHote& etat) -> Issue<BilanCopies> {
     if (etat.hotes_en_attente.empty()) {
       return tl::unexpected(std::string("aucun site à trancher — lancez d’abord la création des copies."));
@@ -68,7 +70,7 @@ Issue<BilanCopies> trancher_hotes_bloquant(RecepteurEvenements& evenements,
     if (!decides) return tl::unexpected(std::move(decides.error()));
     etat.decisions_hotes = std::move(*decides);
     etat.hotes_en_attente.clear();
-    return creer_copies(etat, reglage, stop, evenements, fichiers);
+    return creer_copies(etat, reglage, stop, evenements, fichiers, reseau);
   });
 }
 

@@ -34,13 +34,15 @@ Issue<HotesDesSources> reperer_hotes(const std::vector<std::filesystem::path>& s
 // The sites found, in the map's order.
 std::vector<LigneSite> lister_hotes(const std::map<std::string, std::vector<std::string>>& sites);
 
-DeFond<BilanCopies, std::vector<DecisionHoteSaisie>> corps_trancher_hotes(Fichiers& fichiers);
+DeFond<BilanCopies, std::vector<DecisionHoteSaisie>> corps_trancher_hotes(Fichiers& fichiers,
+                                                                          client_local::AccesReseau reseau);
 
 // The heavy part of pseudo_trancher_hotes: the session held, the resumed copy run included.
 Issue<BilanCopies> trancher_hotes_bloquant(RecepteurEvenements& evenements,
                                            const std::vector<DecisionHoteSaisie>& decisions,
                                            const std::optional<reglages::JugeLocal>& reglage,
-                                           Session& session, const JetonArret& stop, Fichiers& fichiers);
+                                           Session& session, const JetonArret& stop, Fichiers& fichiers,
+                                           const client_local::AccesReseau& reseau = {});
 
 // The decisions, accepted only when they answer every waiting site exactly once.
 Issue<DecisionsHotes> appliquer_decisions_hotes(const std::unordered_set<std::string>& en_attente,

@@ -118,7 +118,8 @@ Issue<std::string> verifier_document(depot::Depot& depot, const fs::path& source
 Issue<IssueDocument> pseudonymiser_document(Stockage& stockage, const DocumentACopier& document,
                                             const std::optional<reglages::JugeLocal>& reglage,
                                             const std::shared_ptr<RapportAvancement>& rapport,
-                                            const JetonArret* stop, Fichiers& fichiers) {
+                                            const JetonArret* stop, Fichiers& fichiers,
+                                            const client_local::AccesReseau& reseau) {
   if (arret_demande(stop)) return Arrete{};
   // Read on every pass, a resumed document included, only to check it: the
   // pipeline treats the stored text.
@@ -134,9 +135,9 @@ Issue<IssueDocument> pseudonymiser_document(Stockage& stockage, const DocumentAC
   std::unique_ptr<arbitre_llm::JugeLlm> juge_mentions;
   std::unique_ptr<arbitre_llm::JugeLlm> juge_constats;
   if (reglage && !rogner(reglage->modele).empty()) {
-    auto mentions = preparer_juge(*reglage, false, rapport, stop);
+    auto mentions = preparer_juge(*reglage, false, rapport, stop, reseau);
     if (!mentions) return tl::unexpected(std::move(mentions.error()));
-    auto constats = preparer_juge(*reglage, true, rapport, stop);
+    auto constats = preparer_juge(*reglage, true, rapport, stop, reseau);
     if (!constats) return tl::unexpected(std::move(constats.error()));
     juge_mentions = std::move(*mentions);
     juge_constats = std::move(*constats);

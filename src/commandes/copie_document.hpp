@@ -92,7 +92,8 @@ Issue<IssueDocument> pseudonymiser_document(Stockage& stockage, const DocumentAC
                                             const std::optional<reglages::JugeLocal>& reglage,
                                             const std::shared_ptr<RapportAvancement>& rapport,
                                             const JetonArret* stop,
-                                            Fichiers& fichiers = fichiers_du_systeme());
+                                            Fichiers& fichiers = fichiers_du_systeme(),
+                                            const client_local::AccesReseau& reseau = {});
 
 // A judge of the mentions (`constats` false) or of the residual findings,
 // set up from the settings; the judge's refusal sentence otherwise.

@@ -23,6 +23,9 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
     contexte.stop.demander();
     return Nul{};
   };
+  c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
+    return pseudo_rendre(etat, chemin, phrase, fichiers);
+  };
   c.ouvrir = [&ouvreur, &fichiers](Contexte&, std::string chemin) {
     return pseudo_ouvrir(chemin, ouvreur, fichiers);
   };
@@ -41,9 +44,6 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
   };
   c.notice = [](Contexte&) -> Issue<std::string> { return pseudo_notice(); };
   c.limites = [](Contexte&) -> Issue<Limites> { return pseudo_limites(); };
-  c.rendre = [&fichiers](Contexte&, EtatHote& etat, std::string chemin, std::string phrase) {
-    return pseudo_rendre(etat, chemin, phrase, fichiers);
-  };
   c.preparer = [&fichiers](Contexte& contexte, EtatHote& etat, std::vector<SaisieEntree> entrees) {
     return pseudo_preparer(contexte.coquille, etat, entrees, fichiers);
   };
@@ -83,9 +83,9 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
     contexte.coquille.poser_etat_menu(menu);
     return Nul{};
   };
-  c.traiter = corps_traiter(fichiers);
-  c.trancher_hotes = corps_trancher_hotes(fichiers);
-  c.trancher = corps_trancher(fichiers);
+  c.traiter = corps_traiter(fichiers, reseau);
+  c.trancher_hotes = corps_trancher_hotes(fichiers, reseau);
+  c.trancher = corps_trancher(fichiers, reseau);
   c.inventorier = corps_inventorier(fichiers);
   // The probes touch no state: their preparation only hands the endpoint on.
   c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {

@@ -62,7 +62,9 @@ Issue<VerdictManuel> verdict_manuel(const LigneConstat& ligne, std::string_view 
 Issue<void> ajouter_ecriture(EtatHote& etat, const std::filesystem::path& chemin_table_session,
                              Fichiers& fichiers);
 
-DeFond<BilanCopies, std::vector<VerdictSaisi>> corps_trancher(Fichiers& fichiers);
+// The judges of the resumed run reach the assistant through `reseau`.
+DeFond<BilanCopies, std::vector<VerdictSaisi>> corps_trancher(Fichiers& fichiers,
+                                                              client_local::AccesReseau reseau);
 
 // The heavy part of pseudo_trancher. A refused answer ends the call, the
 // answers before it kept; the run is then not resumed.
@@ -70,6 +72,7 @@ Issue<BilanCopies> trancher_bloquant(RecepteurEvenements& evenements,
                                      const std::vector<VerdictSaisi>& verdicts,
                                      const std::filesystem::path& chemin_table_session,
                                      const std::optional<reglages::JugeLocal>& reglage, Session& session,
-                                     const JetonArret& stop, Fichiers& fichiers);
+                                     const JetonArret& stop, Fichiers& fichiers,
+                                     const client_local::AccesReseau& reseau = {});
 
 }  // namespace pseudonymisation::commandes

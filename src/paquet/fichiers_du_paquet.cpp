@@ -186,26 +186,36 @@ tl::expected<void, std::string> ecrire_paires_de_retour(const fs::path& chemin_t
   return ecrire_liste(liste_des_paires, chemin_table, paires, phrase, fichiers);
 }
 
-tl::expected<std::uint32_t, std::string> numeroter_fichier(
-    std::vector<FichierNumerote>& copies, std::string_view source,
-    const std::function<bool(std::uint32_t)>& numero_pris) {
-  const auto pris = [&](std::uint32_t numero) { return numero_pris && numero_pris(numero); };
+tl::expected<std::uint32_t, std::string> numeroter_fichier(std::vector<FichierNumerote>& copies,
+                                                           std::string_view source,
+                                                           const NumeroPris& numero_pris) {
+  const auto pris = [&](std::uint32_t numero) -> tl::expected<bool, std::string> {
+    if (!numero_pris) return false;
+    return numero_pris(numero);
+  };
   std::uint32_t plus_haut = 0;
   std::optional<std::uint32_t> sien;
   for (const auto& copie : copies) {
     if (copie.source == source) sien = std::max(sien.value_or(0), copie.indice);
     plus_haut = std::max(plus_haut, copie.indice);
   }
-  if (sien && !pris(*sien)) return *sien;
+  if (sien) {
+    auto sien_pris = pris(*sien);
+    if (!sien_pris) return tl::unexpected(std::move(sien_pris.error()));
+    if (!*sien_pris) return *sien;
+  }
   std::uint32_t numero = plus_haut;
-  do {
+  for (;;) {
     if (numero == std::numeric_limits<std::uint32_t>::max()) {
       return tl::unexpected(fmt::format(
           "plus aucun numéro de copie libre dans ce dossier des copies : le numéro {} est déjà pris.",
           numero));
     }
     ++numero;
-  } while (pris(numero));
+    auto numero_pris_la = pris(numero);
+    if (!numero_pris_la) return tl::unexpected(std::move(numero_pris_la.error()));
+    if (!*numero_pris_la) break;
+  }
   copies.push_back({numero, std::string(source)});
   return numero;
 }

@@ -90,10 +90,12 @@ tl::expected<void, std::string> ecrire_paires_de_retour(const std::filesystem::p
 // a source whose latest number is taken (its copy was written by an earlier
 // run) gets a new entry, past every taken number, so that no copy is ever
 // written over an existing file. The number is recorded before its copy is
-// written, so a source whose copy was never made keeps its number.
-tl::expected<std::uint32_t, std::string> numeroter_fichier(
-    std::vector<FichierNumerote>& copies, std::string_view source,
-    const std::function<bool(std::uint32_t)>& numero_pris = {});
+// written, so a source whose copy was never made keeps its number. When the
+// question cannot be answered, its sentence is the refusal.
+using NumeroPris = std::function<tl::expected<bool, std::string>(std::uint32_t numero)>;
+tl::expected<std::uint32_t, std::string> numeroter_fichier(std::vector<FichierNumerote>& copies,
+                                                           std::string_view source,
+                                                           const NumeroPris& numero_pris = {});
 
 // The known pairs, then each new triple not already among them, in order:
 // the list only grows.

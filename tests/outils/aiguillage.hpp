@@ -69,9 +69,9 @@ class Appel {
     };
   }
   // The answer, waiting for it a few seconds at most.
-  std::optional<pc::IssueCommande> attendre() {
+  std::optional<pc::IssueCommande> attendre(std::chrono::seconds delai = std::chrono::seconds(10)) {
     std::unique_lock verrou(recu_->verrou);
-    if (!recu_->arrivee.wait_for(verrou, std::chrono::seconds(10), [&] { return !recu_->issues.empty(); })) {
+    if (!recu_->arrivee.wait_for(verrou, delai, [&] { return !recu_->issues.empty(); })) {
       return std::nullopt;
     }
     return recu_->issues.front();
@@ -98,10 +98,11 @@ inline std::string texte_de(const std::optional<pc::IssueCommande>& issue) {
 
 // Calls `nom` and waits for its answer.
 inline std::string appeler(pc::Aiguilleur& aiguilleur, std::string_view nom,
-                           std::string_view arguments = "{}") {
+                           std::string_view arguments = "{}",
+                           std::chrono::seconds delai = std::chrono::seconds(10)) {
   Appel appel;
   if (!aiguilleur.aiguiller_commande(nom, arguments, appel.reponse())) return "(non traité)";
-  return texte_de(appel.attendre());
+  return texte_de(appel.attendre(delai));
 }
 
 }  // namespace outils_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commandes/avancement.hpp"
+#include "commandes/commande_hotes.hpp"
 #include "enveloppe/rendu_document.hpp"
 #include "outils/envois.hpp"
 #include "paquet/fichiers_du_paquet.hpp"
@@ -210,6 +211,32 @@ TEST_F(CopiesDeTest, UnDocumentEnPauseSurSesResidusReprendAvecLeMemeNumero) {
   EXPECT_EQ(annonces().back(), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
 }
 
+TEST_F(CopiesDeTest, LesSitesDesSourcesGardentDeuxExtraitsEtPasCeuxDesDocumentsEtrangers) {
+  std::string repete = std::string(courrier);
+  for (const std::string_view avant : {"Voir", "Lire", "Écrire à", "Voir", "Passer par"}) {
+    repete += fmt::format("{} agence-lumiere.fr pour la suite.\n", avant);
+  }
+  ecrire_fichier(source / "b_courrier.txt", repete);
+  // The same place in two sources gives one extract.
+  for (const std::string nom : {"c_courrier.txt", "d_courrier.txt"}) {
+    ecrire_fichier(source / nom, std::string(courrier) + "Voir zeta-conseil.fr pour la suite.\n");
+  }
+  ecrire_fichier(source / "a_letter.txt", std::string(lettre) + "See www.english-only.co.uk for more.\n");
+  auto reperes = reperer_hotes({source / "c_courrier.txt", source / "a_letter.txt", source / "d_courrier.txt",
+                                source / "b_courrier.txt"},
+                               TableAttestee{outils_test::attestee(outils_test::table_de_personnes()), {}});
+  ASSERT_TRUE(reperes) << reperes.error();
+  EXPECT_EQ(reperes->hors_langue, std::vector<std::string>{"a_letter.txt"});
+  ASSERT_EQ(reperes->sites.size(), 2u);
+  EXPECT_EQ(reperes->sites[0].hote, "agence-lumiere.fr");
+  EXPECT_EQ(reperes->sites[0].extraits.size(), 2u);
+  EXPECT_NE(reperes->sites[0].extraits[0].find("Voir"), std::string::npos);
+  EXPECT_NE(reperes->sites[0].extraits[1].find("Lire"), std::string::npos);
+  EXPECT_EQ(reperes->sites[1].hote, "zeta-conseil.fr");
+  EXPECT_EQ(reperes->sites[1].extraits.size(), 1u);
+  EXPECT_FALSE(reperer_hotes({source / "absent.txt"}, TableAttestee{}));
+}
+
 // "Arrêter" pressed while the pipeline records the document: the stop is
 // seen before the copy is written.
 class RecepteurQuiArrete : public RecepteurEvenements {
@@ -293,6 +320,12 @@ TEST_F(CopiesDeTest, LesRefusDuTraitement) {
   EXPECT_EQ(appeler("pseudo_traiter",
                     fmt::format(R"({{"chemin":{},"phrase":"autre clé"}})", json(source.string()))),
             "ERREUR déchiffrement refusé (mauvaise clé ou fichier altéré)");
+
+  // A copies folder that cannot be looked at gives no number.
+  fichiers.echec_presence = "accès refusé";
+  fichiers.seulement = [](const fs::path& c) { return c.filename() == "1.docx"; };
+  EXPECT_EQ(traiter_brut(source), "ERREUR lecture du dossier des copies : accès refusé");
+  fichiers.echec_presence.reset();
 
   // An attested table without the key: nothing is read, announced or written.
   auto sans_cle = aiguilleur->session()->avec([&](EtatHote& e) {

@@ -259,7 +259,9 @@ TEST(Numerotation, UnNouveauNomPrendLePlusHautPlusUnSansJamaisDeborder) {
 // written by an earlier run, and a new source, both go past it.
 TEST(Numerotation, UnNumeroDejaPorteParUnFichierNestJamaisRedonne) {
   const std::set<std::uint32_t> sur_le_disque = {1, 3, 4};
-  const auto pris = [&](std::uint32_t n) { return sur_le_disque.contains(n); };
+  const auto pris = [&](std::uint32_t n) -> tl::expected<bool, std::string> {
+    return sur_le_disque.contains(n);
+  };
   std::vector<FichierNumerote> copies = {{1, "a.docx"}, {2, "b.docx"}};
   EXPECT_EQ(numeroter_fichier(copies, "b.docx", pris), 2u);  // numbered, never written: kept
   EXPECT_EQ(numeroter_fichier(copies, "a.docx", pris), 5u);  // 3 and 4 are stray files
@@ -270,8 +272,18 @@ TEST(Numerotation, UnNumeroDejaPorteParUnFichierNestJamaisRedonne) {
 
   std::vector<FichierNumerote> au_bord = {{4294967294u, "a.docx"}};
   EXPECT_EQ(
-      erreur(numeroter_fichier(au_bord, "b.docx", [](std::uint32_t n) { return n == 4294967295u; })),
+      erreur(numeroter_fichier(
+          au_bord, "b.docx",
+          [](std::uint32_t n) -> tl::expected<bool, std::string> { return n == 4294967295u; })),
       "plus aucun numéro de copie libre dans ce dossier des copies : le numéro 4294967295 est déjà pris.");
+  // A folder that cannot be looked at refuses, rather than passing over every number.
+  auto illisible = copies;
+  EXPECT_EQ(erreur(numeroter_fichier(illisible, "d.docx",
+                                     [](std::uint32_t) -> tl::expected<bool, std::string> {
+                                       return tl::unexpected(std::string("accès refusé"));
+                                     })),
+            "accès refusé");
+  EXPECT_EQ(illisible, copies);
 }
 
 TEST(FusionDesPaires, AjouteSeulementLesTriplesNouveauxDansLeurOrdre) {
