@@ -1,7 +1,9 @@
 // The store rewrites its whole file on every change. Two measures: the
 // ingestion of 1,000 documents of 100 KiB each, and the cost of one save
-// (a journal entry) in a store that already holds N such documents.
+// (a journal entry) in a store that already holds N such documents, with the
+// disk's flush and without it (what the store itself costs).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,8 +54,38 @@ DocumentEssai document_numero(std::size_t numero) {
   return d;
 }
 
-std::unique_ptr<depot::Depot> ouvrir(const fs::path& dossier) {
-  auto ouvert = depot::ouvrir_depot(dossier);
+// The system's files, except that a durable write is not flushed to the disk.
+class FichiersSansVidange final : public Fichiers {
+ public:
+  ResultatSysteme<std::string> lire(const fs::path& c) override { return systeme().lire(c); }
+  bool existe(const fs::path& c) override { return systeme().existe(c); }
+  ResultatSysteme<bool> presence(const fs::path& c) override { return systeme().presence(c); }
+  ResultatSysteme<void> ecrire_durable(const fs::path& c, std::string_view octets) override {
+    ::unlink(c.c_str());
+    const int fd = ::open(c.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return tl::unexpected(ErreurSysteme{"création"});
+    std::size_t ecrits = 0;
+    while (ecrits < octets.size()) {
+      const ssize_t n = ::write(fd, octets.data() + ecrits, octets.size() - ecrits);
+      if (n <= 0) break;
+      ecrits += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (ecrits != octets.size()) return tl::unexpected(ErreurSysteme{"écriture"});
+    return {};
+  }
+  ResultatSysteme<void> renommer(const fs::path& de, const fs::path& vers) override {
+    return systeme().renommer(de, vers);
+  }
+  ResultatSysteme<void> supprimer(const fs::path& c) override { return systeme().supprimer(c); }
+  ResultatSysteme<void> synchroniser_dossier(const fs::path&) override { return {}; }
+
+ private:
+  static Fichiers& systeme() { return fichiers_du_systeme(); }
+};
+
+std::unique_ptr<depot::Depot> ouvrir(const fs::path& dossier, Fichiers& fichiers = fichiers_du_systeme()) {
+  auto ouvert = depot::ouvrir_depot(dossier, fichiers);
   if (!ouvert) throw std::runtime_error(ouvert.error());
   return std::move(*ouvert);
 }
@@ -83,8 +115,11 @@ BENCHMARK(BM_Ingestion)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One save in a store of N documents: the store is filled once, then each
 // iteration consigns one journal entry, which rewrites the whole file.
+// Second argument 0: the write is not flushed to the disk.
 void BM_UneSauvegarde(benchmark::State& etat) {
   const auto nombre = static_cast<std::size_t>(etat.range(0));
+  FichiersSansVidange sans_vidange;
+  Fichiers& fichiers = etat.range(1) != 0 ? fichiers_du_systeme() : sans_vidange;
   const fs::path dossier = dossier_neuf(fmt::format("sauvegarde-{}", nombre));
   {
     depot::Contenu plein;
@@ -105,7 +140,7 @@ void BM_UneSauvegarde(benchmark::State& etat) {
       throw std::runtime_error("écriture du dépôt de départ");
     }
   }
-  auto d = ouvrir(dossier);
+  auto d = ouvrir(dossier, fichiers);
   std::size_t numero = 0;
   for (auto _ : etat) {
     auto r = d->consigner_envoi(EntreeEnvoi{.id = fmt::format("u{}", numero++), .document_id = "D001"});
@@ -117,13 +152,9 @@ void BM_UneSauvegarde(benchmark::State& etat) {
   fs::remove_all(dossier);
 }
 BENCHMARK(BM_UneSauvegarde)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(300)
-    ->Arg(500)
-    ->Arg(1000)
+    ->ArgNames({"documents", "vidange"})
+    ->ArgsProduct({{1, 10, 100, 200, 300, 500, 1000}, {1}})
+    ->Args({1000, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Reading a 20 MiB Word document and a 20 MiB PDF through the whole reading
-// (extraction, normalisation, segments, debrief).
+// (extraction, normalisation, segments, debrief), beside what bounds it from
+// below: decompressing the Word document's member alone. The debrief is also
+// measured alone, over the text and segments of that document.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../tests/outils/documents.hpp"
+#include "ingestion/archive_zip.hpp"
 #include "ingestion/lecture_source.hpp"
+#include "ingestion/lire_membre.hpp"
+#include "scan/debrief.hpp"
 
 namespace {
 
@@ -19,7 +25,8 @@ const char* const phrases[] = {
     "Monsieur Martin confirme sa présence à l'assemblée générale du conseil syndical.",
 };
 
-std::string docx_de(std::size_t taille) {
+// Word deflates its members; `stocker` leaves the member as it stands.
+std::string docx_de(std::size_t taille, bool stocker) {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
@@ -31,7 +38,7 @@ std::string docx_de(std::size_t taille) {
     xml += "</w:t></w:r></w:p>";
   }
   xml += "</w:body></w:document>";
-  return outils_test::archive_zip({{"word/document.xml", xml}}, /*stocker=*/true);
+  return outils_test::archive_zip({{"word/document.xml", xml}}, stocker);
 }
 
 std::string pdf_de(std::size_t taille) {
@@ -79,11 +86,69 @@ void lire(benchmark::State& etat, pseudonymisation::FormatSource format, const s
   etat.counters["Mio"] = static_cast<double>(octets.size()) / (1 << 20);
 }
 
-void BM_LireDocx20Mio(benchmark::State& etat) {
-  static const std::string octets = docx_de(vingt_mio);
-  lire(etat, pseudonymisation::FormatSource::Docx, octets);
+const std::string& docx_20_mio(bool stocker) {
+  static const std::string comprime = docx_de(vingt_mio, false);
+  static const std::string stocke = docx_de(vingt_mio, true);
+  return stocker ? stocke : comprime;
 }
-BENCHMARK(BM_LireDocx20Mio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Argument 1: the member is stored rather than deflated.
+void BM_LireDocx20Mio(benchmark::State& etat) {
+  lire(etat, pseudonymisation::FormatSource::Docx, docx_20_mio(etat.range(0) != 0));
+}
+BENCHMARK(BM_LireDocx20Mio)->Arg(0)->Arg(1)->ArgName("stocke")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_DecompresserDocx20Mio(benchmark::State& etat) {
+  using namespace pseudonymisation;
+  const std::string& octets = docx_20_mio(etat.range(0) != 0);
+  for (auto _ : etat) {
+    auto archive = ArchiveZip::ouvrir(octets);
+    if (!archive) {
+      etat.SkipWithError(archive.error().c_str());
+      break;
+    }
+    auto membre = archive->ouvrir_membre(std::string_view("word/document.xml"));
+    if (!membre) {
+      etat.SkipWithError(membre.error().c_str());
+      break;
+    }
+    auto xml = lire_membre(*membre, "word/document.xml");
+    if (!xml) {
+      etat.SkipWithError(xml.error().message().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(xml->data());
+  }
+  etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations() * octets.size()));
+}
+BENCHMARK(BM_DecompresserDocx20Mio)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("stocke")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The debrief over the segments that the reading of the Word document cut.
+void BM_DebriefDocx20Mio(benchmark::State& etat) {
+  using namespace pseudonymisation;
+  static const auto lu = extraire_texte(docx_20_mio(false), FormatSource::Docx);
+  if (!lu) {
+    etat.SkipWithError(lu.error().message().c_str());
+    return;
+  }
+  std::vector<DescripteurSegment> segments = lu->segments;
+  for (auto _ : etat) {
+    // Back to what the reading cut, so that each pass raises the same segments.
+    for (auto& s : segments) {
+      s.sensibilite = Sensibilite::Basse;
+      s.origine_sensibilite = OrigineSensibilite::Defaut;
+    }
+    debrief_hors_cadre(lu->texte, segments);
+    benchmark::DoNotOptimize(segments.data());
+  }
+  etat.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_DebriefDocx20Mio)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LirePdf20Mio(benchmark::State& etat) {
   static const std::string octets = pdf_de(vingt_mio);

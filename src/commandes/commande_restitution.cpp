@@ -133,7 +133,7 @@ Issue<bool> publier_rendu(std::string_view texte, const SortieLocale& destinatio
       cible.parent_path() / (".restitution-en-cours" + cible.extension().string()), fichier);
   if (!en_cours) return tl::unexpected(std::move(en_cours.error()));
   if (auto ecrit = ecrire_en_clair(texte, *en_cours); !ecrit) return tl::unexpected(ecrit.error());
-  auto publie = fichiers.publier(en_cours->chemin(), cible);
+  auto publie = fichiers.renommer_sans_remplacer(en_cours->chemin(), cible);
   if (!publie || !*publie) (void)fichiers.supprimer(en_cours->chemin());
   if (!publie) return tl::unexpected(fmt::format("écriture du document restitué : {}", publie.error().cause));
   return *publie;

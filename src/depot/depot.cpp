@@ -33,6 +33,7 @@ tl::expected<void, Depot::EchecSauvegarde> Depot::persister_contenu(const Conten
       return tl::unexpected(
           EchecSauvegarde{fmt::format("écriture du dépôt : {}", echec_systeme.erreur.cause)});
     case EtapeRemplacement::Pose:
+    case EtapeRemplacement::CibleOccupee:
       return tl::unexpected(EchecSauvegarde{fmt::format("pose du dépôt : {}", echec_systeme.erreur.cause)});
     case EtapeRemplacement::Synchronisation: break;
   }

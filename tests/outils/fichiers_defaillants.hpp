@@ -58,6 +58,12 @@ class FichiersDefaillants : public ps::Fichiers {
     if (echec_renommage && vise(vers)) return echec(*echec_renommage);
     return reel().renommer(de, vers);
   }
+  ps::ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,
+                                                    const std::filesystem::path& vers) override {
+    ++appels;
+    if (echec_renommage && vise(vers)) return echec(*echec_renommage);
+    return reel().renommer_sans_remplacer(de, vers);
+  }
   ps::ResultatSysteme<void> supprimer(const std::filesystem::path& c) override {
     ++appels;
     if (echec_suppression && vise(c)) return echec(*echec_suppression);

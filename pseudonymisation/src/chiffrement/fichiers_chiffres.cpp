@@ -62,24 +62,30 @@ std::filesystem::path chemin_temporaire(const std::filesystem::path& cible) {
   return cible.parent_path() / nom;
 }
 
+ErreurPseudonymisation erreur_de_pose(const EchecRemplacement& echec, NatureFichier nature) {
+  const bool table = nature == NatureFichier::Table;
+  const std::string& cause = echec.erreur.cause;
+  switch (echec.etape) {
+    case EtapeRemplacement::Ecriture:
+      return {VarianteErreur::Chiffrement,
+              (table ? "écriture de la table : " : "écriture du secret : ") + cause};
+    case EtapeRemplacement::Synchronisation:
+      return {VarianteErreur::Chiffrement,
+              (table ? "synchronisation de la table : " : "synchronisation du secret : ") + cause +
+                  " — le nouveau fichier est en place, sans garantie de durabilité"};
+    case EtapeRemplacement::Pose:
+    case EtapeRemplacement::CibleOccupee: break;
+  }
+  return {VarianteErreur::Chiffrement,
+          table ? "remplacement de la table : " + cause + " — l'ancienne table est INTACTE"
+                : "remplacement du secret : " + cause + " — l'ancien fichier est INTACT"};
+}
+
 Resultat<void> poser_fichier_chiffre(Fichiers& fichiers, const std::filesystem::path& cible,
                                      std::string_view octets, NatureFichier nature) {
-  const bool table = nature == NatureFichier::Table;
   auto pose = remplacer_fichier(fichiers, cible, chemin_temporaire(cible), octets);
-  if (pose) return {};
-  const std::string& cause = pose.error().erreur.cause;
-  if (pose.error().etape == EtapeRemplacement::Ecriture) {
-    return echec(VarianteErreur::Chiffrement,
-                 (table ? "écriture de la table : " : "écriture du secret : ") + cause);
-  }
-  if (pose.error().etape == EtapeRemplacement::Synchronisation) {
-    return echec(VarianteErreur::Chiffrement,
-                 (table ? "synchronisation de la table : " : "synchronisation du secret : ") + cause +
-                     " — le nouveau fichier est en place, sans garantie de durabilité");
-  }
-  return echec(VarianteErreur::Chiffrement,
-               table ? "remplacement de la table : " + cause + " — l'ancienne table est INTACTE"
-                     : "remplacement du secret : " + cause + " — l'ancien fichier est INTACT");
+  if (!pose) return tl::unexpected(erreur_de_pose(pose.error(), nature));
+  return {};
 }
 
 Resultat<std::string> chiffrer_table(const TableCorrespondance& table, const Cle& cle) {

@@ -32,6 +32,9 @@ enum class NatureFichier { Table, Secret };
 
 Resultat<void> poser_fichier_chiffre(Fichiers& fichiers, const std::filesystem::path& cible,
                                      std::string_view octets, NatureFichier nature);
+// The Chiffrement error of a failed replacement, step by step (a taken
+// target, which only a put without replacing meets, names the target).
+ErreurPseudonymisation erreur_de_pose(const EchecRemplacement& echec, NatureFichier nature);
 
 Resultat<std::string> chiffrer_table(const TableCorrespondance& table, const Cle& cle);
 Resultat<TableCorrespondance> dechiffrer_table(std::string_view blob, const Cle& cle);

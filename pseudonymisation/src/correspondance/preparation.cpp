@@ -111,19 +111,24 @@ Resultat<FacadeCorrespondance> preparer_table(std::string_view dossier,
     return tl::unexpected(refuser_tirage(d, false));
   }
 
-  if (fichiers.existe(chemin)) {
+  const auto table_existante = [&] {
     return echec(
         VarianteErreur::Chiffrement,
         fmt::format("une table existe déjà en « {} » : la refabriquer remapperait les identités et rendrait "
                     "illisibles les documents déjà traités. Charger la table existante (`charger_table`) et "
                     "la reprendre par la relecture, ou choisir un autre chemin.",
                     chemin.string()));
-  }
+  };
+  if (fichiers.existe(chemin)) return table_existante();
   auto cle = resoudre_cle(dossier, rapport);
   if (!cle) return tl::unexpected(cle.error());
-  if (auto ecrit = ecrire_table_chiffree(chemin, table, *cle, fichiers); !ecrit) {
-    return tl::unexpected(ecrit.error());
-  }
+  auto blob = chiffrer_table(table, *cle);
+  if (!blob) return tl::unexpected(blob.error());
+  // Put without replacing: a table that appears after the look above is kept
+  // all the same, and refused the same way.
+  auto pose = remplacer_fichier(fichiers, chemin, chemin_temporaire(chemin), *blob, ModePose::SansRemplacer);
+  if (!pose && pose.error().etape == EtapeRemplacement::CibleOccupee) return table_existante();
+  if (!pose) return tl::unexpected(erreur_de_pose(pose.error(), NatureFichier::Table));
 
   FacadeCorrespondance facade;
   facade.alertes_proches = calculer_alertes_proches(table.entrees);

@@ -18,6 +18,9 @@ inline constexpr std::array<std::string_view, 10> ELISIONS = {"jusqu'", "qu'", "
 // Lower-case words without accents, leading elision removed, joined by single
 // spaces; possibly empty.
 std::string normaliser_forme(std::string_view texte);
+// The same into `forme`, whose buffer is reused: for callers that normalise
+// many texts in a row.
+void normaliser_forme(std::string_view texte, std::string& forme);
 
 // The normalised spellings of one real form: its comparison form, then (when
 // it holds an apostrophe) the comparison form of the text without apostrophes.

@@ -63,6 +63,9 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.entrees = std::move(entrees);
   g.codes_exclus = std::move(codes_exclus);
   g.formes_indexees.reserve(g.entrees.size());
+  // About one real form and one or two normalised ones per entry: no rehash on the way.
+  g.par_forme.reserve(g.entrees.size());
+  g.par_forme_normalisee.reserve(2 * g.entrees.size());
   const ReglagesAppariement& r = g.reglages;
 
   for (std::size_t i = 0; i < g.entrees.size(); ++i) {

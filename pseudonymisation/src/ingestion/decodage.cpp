@@ -13,8 +13,6 @@ namespace pseudonymisation {
 
 namespace {
 
-constexpr std::string_view bom_utf8 = "\xEF\xBB\xBF";
-
 unsigned char octet(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 Resultat<std::string> utf8_strict(std::string_view octets) {
@@ -81,8 +79,8 @@ Resultat<std::string> sans_nul(Resultat<std::string> texte) {
 }  // namespace
 
 Resultat<std::string> decoder_texte(std::string_view octets) {
-  if (octets.size() >= 3 && octets.substr(0, 3) == bom_utf8) {
-    auto texte = utf8_strict(octets.substr(3));
+  if (octets.starts_with(marque_d_ordre_utf8)) {
+    auto texte = utf8_strict(sans_marque_d_ordre(octets));
     if (!texte) {
       return echec(VarianteErreur::LectureSource,
                    fmt::format("UTF-8 invalide malgré le BOM : {}", texte.error().texte()));

@@ -1,5 +1,7 @@
 #include "ingestion/lecteur_xml.hpp"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "ingestion/reference_xml.hpp"
@@ -33,7 +35,8 @@ EvenementXml evenement(TypeEvenementXml type, std::string_view contenu) {
 }  // namespace
 
 LecteurXml::LecteurXml(std::string_view octets) : octets_(octets) {
-  if (octets_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  // Skipped, not cut off: the offsets in messages count from the file's first byte.
+  if (octets_.starts_with(marque_d_ordre_utf8)) position_ = marque_d_ordre_utf8.size();
 }
 
 tl::unexpected<std::string> LecteurXml::faute(std::string_view quoi, std::size_t octet) const {
@@ -74,8 +77,17 @@ tl::expected<void, std::string> LecteurXml::sauter_element() {
 ResultatXml LecteurXml::texte_ou_reference() {
   const std::size_t debut = position_;
   if (octets_[debut] != '&') {
-    std::size_t fin = octets_.find_first_of("<&", debut);
-    if (fin == std::string_view::npos) fin = octets_.size();
+    // Two vectorised searches rather than a byte-by-byte one for either byte.
+    const char* const depart = octets_.data() + debut;
+    const std::size_t reste = octets_.size() - debut;
+    const void* chevron = std::memchr(depart, '<', reste);
+    const std::size_t avant_chevron =
+        chevron == nullptr ? reste : static_cast<std::size_t>(static_cast<const char*>(chevron) - depart);
+    const void* esperluette = std::memchr(depart, '&', avant_chevron);
+    const std::size_t fin =
+        debut + (esperluette == nullptr
+                     ? avant_chevron
+                     : static_cast<std::size_t>(static_cast<const char*>(esperluette) - depart));
     position_ = fin;
     return evenement(TypeEvenementXml::Texte, octets_.substr(debut, fin - debut));
   }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "unicode/utf8.hpp"
+
 namespace pseudonymisation {
 
 ValeurJson ValeurJson::booleen(bool b) {
@@ -148,7 +150,7 @@ const ValeurJson* chercher_membre(const ValeurJson& v, std::string_view cle) {
 }
 
 tl::expected<ValeurJson, ErreurJson> analyser_json(std::string_view texte) {
-  if (texte.substr(0, 3) == "\xEF\xBB\xBF") {
+  if (texte.starts_with(marque_d_ordre_utf8)) {
     return tl::unexpected(ErreurJson{"expected value at line 1 column 1"});
   }
   Constructeur constructeur;

@@ -37,6 +37,9 @@ class Fichiers {
  public:
   virtual ~Fichiers() = default;
 
+  // The whole file. Anything but a regular file (a FIFO, a device, a socket,
+  // a folder), reached directly or through a link, is refused at once and
+  // never waited on.
   virtual ResultatSysteme<std::string> lire(const std::filesystem::path& chemin) = 0;
   virtual bool existe(const std::filesystem::path& chemin) = 0;
   // Whether something stands at `chemin` (a link is not followed), telling
@@ -44,7 +47,9 @@ class Fichiers {
   // afresh over an existing file needs the difference. The default knows only
   // existe(), for fakes that do not care.
   virtual ResultatSysteme<bool> presence(const std::filesystem::path& chemin) { return existe(chemin); }
-  // Creates the folder with every missing parent; an existing folder is fine.
+  // Creates the folder with every missing parent, each one open to its owner
+  // only (0700: they hold the documents' texts); an existing folder is fine
+  // and keeps its permissions.
   virtual ResultatSysteme<void> creer_dossiers(const std::filesystem::path& dossier);
   // Creates `chemin` afresh (replacing a stale file of that name, never
   // following a link), readable and writable by the owner only, writes the
@@ -54,6 +59,12 @@ class Fichiers {
   // Atomically puts `de` in place of `vers` (the previous `vers` stays whole on failure).
   virtual ResultatSysteme<void> renommer(const std::filesystem::path& de,
                                          const std::filesystem::path& vers) = 0;
+  // Puts `de` at `vers` only if nothing stands there, in one step: false when
+  // something does (`de` then stays where it was), so that a file that
+  // appears meanwhile is never replaced. The default, for fakes, looks, then
+  // renames; the system's own implementation cannot be raced.
+  virtual ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,
+                                                        const std::filesystem::path& vers);
   virtual ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) = 0;
   // Moves the file `de` to `vers` in one step unless something already stands
   // at `vers`, which is never replaced: the answer is then false and `de` is
@@ -81,8 +92,12 @@ class Fichiers {
 Fichiers& fichiers_du_systeme();
 
 // Where a replacement failed. After a failed Synchronisation the new file is
-// already in place but may not survive a power cut.
-enum class EtapeRemplacement { Ecriture, Pose, Synchronisation };
+// already in place but may not survive a power cut. CibleOccupee: a file put
+// without replacing found its target taken, and nothing was replaced.
+enum class EtapeRemplacement { Ecriture, Pose, Synchronisation, CibleOccupee };
+
+// Whether the file put in place may replace what stands at its target.
+enum class ModePose { Remplacer, SansRemplacer };
 
 struct EchecRemplacement {
   EtapeRemplacement etape;
@@ -90,11 +105,13 @@ struct EchecRemplacement {
 };
 
 // The one sequence every state file follows: write the temporary sibling
-// durably, rename it over the target, sync the folder. On failure the
-// temporary file is removed and the previous target is left exactly as it was.
+// durably, rename it over the target (or, SansRemplacer, onto a free target
+// only), sync the folder. On failure the temporary file is removed and the
+// previous target is left exactly as it was.
 tl::expected<void, EchecRemplacement> remplacer_fichier(Fichiers& fichiers,
                                                         const std::filesystem::path& cible,
                                                         const std::filesystem::path& temporaire,
-                                                        std::string_view octets);
+                                                        std::string_view octets,
+                                                        ModePose mode = ModePose::Remplacer);
 
 }  // namespace pseudonymisation

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +21,9 @@ ErreurSysteme erreur_errno(std::string_view quoi, const std::filesystem::path& c
 class FichiersLinux final : public Fichiers {
  public:
   ResultatSysteme<std::string> lire(const std::filesystem::path& chemin) override {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return tl::unexpected(erreur_errno("ouverture de", chemin));
+    std::string cause;
+    const int fd = ouvrir_fichier_ordinaire(chemin.c_str(), cause);
+    if (fd < 0) return tl::unexpected(ErreurSysteme{"ouverture de " + chemin.string() + " : " + cause});
     std::string contenu;
     const int erreur = lire_jusqu_a(fd, contenu, contenu.max_size());
     ::close(fd);
@@ -83,6 +85,37 @@ class FichiersLinux final : public Fichiers {
     // A file system that cannot rename without replacing still has links.
     if (errno == EINVAL || errno == ENOSYS) return Fichiers::publier(de, vers);
     return tl::unexpected(erreur_errno("publication de", vers));
+  }
+
+  ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,
+                                                const std::filesystem::path& vers) override {
+    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, vers.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) return tl::unexpected(erreur_errno("renommage vers", vers));
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(de.c_str(), vers.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      return tl::unexpected(erreur_errno("renommage vers", vers));
+    }
+    (void)::unlink(de.c_str());
+    return true;
+  }
+
+  ResultatSysteme<void> creer_dossiers(const std::filesystem::path& dossier) override {
+    std::filesystem::path chemin;
+    for (const std::filesystem::path& partie : dossier) {
+      chemin /= partie;
+      // Made 0700 from the start: never open to others, not even for a moment.
+      if (::mkdir(chemin.c_str(), 0700) == 0 || errno == EEXIST) continue;
+      return tl::unexpected(erreur_errno("création de", chemin));
+    }
+    struct stat s {};
+    if (::stat(dossier.c_str(), &s) != 0) return tl::unexpected(erreur_errno("création de", dossier));
+    if (!S_ISDIR(s.st_mode)) {
+      errno = ENOTDIR;
+      return tl::unexpected(erreur_errno("création de", dossier));
+    }
+    return {};
   }
 
   ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) override {

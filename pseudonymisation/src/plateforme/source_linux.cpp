@@ -18,8 +18,9 @@ std::optional<std::uint64_t> taille_du_fichier(const std::filesystem::path& chem
 }
 
 ResultatSysteme<std::string> lire_source_bornee(const std::filesystem::path& chemin, std::size_t plafond) {
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return tl::unexpected(ErreurSysteme{std::strerror(errno)});
+  std::string cause;
+  const int fd = ouvrir_fichier_ordinaire(chemin.c_str(), cause);
+  if (fd < 0) return tl::unexpected(ErreurSysteme{std::move(cause)});
   std::string contenu;
   if (const auto taille = taille_du_fichier(chemin))
     contenu.reserve(std::min<std::uint64_t>(*taille, plafond) + 1);

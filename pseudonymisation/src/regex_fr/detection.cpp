@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <memory_resource>
 
 #include "regex_fr/motifs.hpp"
 #include "regex_fr/reconnaisseurs.hpp"
@@ -43,6 +44,11 @@ std::string_view libelle_motif(TypeMotif type) {
 
 namespace {
 
+char classe_non_ascii(char32_t c) {
+  if (est_alphabetique(c)) return LETTRE_NON_ASCII;
+  return est_numerique(c) ? NOMBRE_NON_ASCII : AUTRE_NON_ASCII;
+}
+
 // Longest candidates first; among equal spans the recognisers' order
 // (telephone first, NIR last) decides, hence the stable sort.
 std::vector<MotifTrouve> sans_chevauchement(std::vector<MotifTrouve> candidats) {
@@ -52,8 +58,10 @@ std::vector<MotifTrouve> sans_chevauchement(std::vector<MotifTrouve> candidats) 
     return la != lb ? la > lb : a.debut < b.debut;
   });
   // Kept spans by start; being disjoint, only the neighbours of a new span
-  // can overlap it.
-  std::map<std::uint64_t, MotifTrouve> gardes;
+  // can overlap it. Their nodes come from one growing arena, not one
+  // allocation each.
+  std::pmr::monotonic_buffer_resource arene;
+  std::pmr::map<std::uint64_t, MotifTrouve> gardes(&arene);
   for (const MotifTrouve& candidat : candidats) {
     const auto apres = gardes.lower_bound(candidat.debut);
     if (apres != gardes.end() && apres->second.debut < candidat.fin) continue;
@@ -68,17 +76,31 @@ std::vector<MotifTrouve> sans_chevauchement(std::vector<MotifTrouve> candidats) 
 
 }  // namespace
 
+std::string classes_des_caracteres(std::string_view texte) {
+  std::string classes;
+  classes.reserve(texte.size());
+  std::size_t octet = 0;
+  while (octet < texte.size()) {
+    // Runs of ASCII are their own classes.
+    const std::size_t ascii = longueur_ascii(texte.substr(octet));
+    classes.append(texte, octet, ascii);
+    octet += ascii;
+    if (octet < texte.size()) classes += classe_non_ascii(lire_caractere(texte, octet));
+  }
+  return classes;
+}
+
 MotifsTrouves detecter_motifs(std::string_view texte) {
-  const std::u32string caracteres = en_points(texte);
+  const std::string classes = classes_des_caracteres(texte);
   MotifsTrouves trouves;
   std::vector<MotifTrouve> candidats;
-  telephones(caracteres, candidats, trouves.fragments);
-  courriels(caracteres, candidats);
-  noms_de_sites(caracteres, candidats);
-  sites_ipv4(caracteres, candidats);
-  ibans(caracteres, candidats);
-  sirets_sirens(caracteres, candidats);
-  nirs(caracteres, candidats);
+  telephones(classes, candidats, trouves.fragments);
+  courriels(classes, candidats);
+  noms_de_sites(classes, candidats);
+  sites_ipv4(classes, candidats);
+  ibans(classes, candidats);
+  sirets_sirens(classes, candidats);
+  nirs(classes, candidats);
   trouves.motifs = sans_chevauchement(std::move(candidats));
   return trouves;
 }

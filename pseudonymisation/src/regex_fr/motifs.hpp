@@ -43,14 +43,4 @@ struct MotifsTrouves {
 // Never fails; one pass per kind over the characters of the text.
 MotifsTrouves detecter_motifs(std::string_view texte);
 
-struct GroupesDeChiffres {
-  std::string chiffres;                // the digits read, without separators
-  std::vector<std::size_t> longueurs;  // length of each group
-  std::size_t fin = 0;                 // index just after the last digit
-};
-
-// Runs of ASCII digits from `debut` (which holds a digit), joined by one kind
-// of separator (space, "-" or "."): the first separator met fixes the kind.
-GroupesDeChiffres groupes_de_chiffres(std::u32string_view caracteres, std::size_t debut);
-
 }  // namespace pseudonymisation

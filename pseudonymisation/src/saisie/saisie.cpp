@@ -118,6 +118,9 @@ std::optional<std::string> lire_formes(std::string_view cellule_formes, LigneSai
 }  // namespace
 
 tl::expected<std::vector<LigneSaisie>, std::string> lire_saisie(std::string_view texte) {
+  // Some editors open a saved list with a byte-order mark: left in, it would
+  // stick to the first code.
+  texte = sans_marque_d_ordre(texte);
   std::vector<LigneSaisie> lignes;
   std::size_t non_conformes = 0;
 

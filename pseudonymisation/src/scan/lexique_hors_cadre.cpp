@@ -44,6 +44,18 @@ std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
   return groupes;
 }
 
+void classer(LexiqueHorsCadre& lexique, const std::vector<std::string>& expressions, RoleExpression role) {
+  for (const std::string& encadree : expressions) {
+    // " mot ... ": the first word stands between the framing space and the next one.
+    const std::size_t fin_du_mot = encadree.find(' ', 1);
+    const std::string mot = encadree.substr(1, fin_du_mot - 1);
+    if (!mot.empty() && mot.size() < 32) {
+      lexique.longueurs_par_initiale[static_cast<unsigned char>(mot[0])] |= std::uint32_t{1} << mot.size();
+    }
+    lexique.par_premier_mot[mot].push_back({encadree, role});
+  }
+}
+
 LexiqueHorsCadre construire_lexique_hors_cadre() {
   LexiqueHorsCadre lexique;
   for (const GroupeBrut& groupe : lire_groupes(donnees_scan_hors_cadre)) {
@@ -56,6 +68,10 @@ LexiqueHorsCadre construire_lexique_hors_cadre() {
       lexique.themes.push_back({std::string(groupe.nom), std::move(expressions)});
     }
   }
+  for (const ThemeSensible& theme : lexique.themes)
+    classer(lexique, theme.expressions, RoleExpression::Theme);
+  classer(lexique, lexique.ouvertures, RoleExpression::Ouverture);
+  classer(lexique, lexique.fermetures, RoleExpression::Fermeture);
   return lexique;
 }
 

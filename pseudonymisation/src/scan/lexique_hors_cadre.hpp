@@ -2,7 +2,12 @@
 // sensitive themes, and the words that open and close an off-the-record passage.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pseudonymisation {
@@ -12,10 +17,36 @@ struct ThemeSensible {
   std::vector<std::string> expressions;  // comparison forms framed by one space
 };
 
+// What an expression tells when a segment holds it.
+enum class RoleExpression : std::uint8_t { Theme, Ouverture, Fermeture };
+
+struct ExpressionDuLexique {
+  std::string encadree;  // as in the lists above
+  RoleExpression role;
+};
+
+struct HachageMot {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view mot) const noexcept { return std::hash<std::string_view>{}(mot); }
+};
+
 struct LexiqueHorsCadre {
   std::vector<ThemeSensible> themes;    // santé, rémunération, tarification, confidentialité
   std::vector<std::string> ouvertures;  // framed comparison forms
   std::vector<std::string> fermetures;  // framed comparison forms
+  // Every expression above, filed under its first word: a framed text is
+  // searched for all of them in one pass over its words.
+  std::unordered_map<std::string, std::vector<ExpressionDuLexique>, HachageMot, std::equal_to<>>
+      par_premier_mot;
+  // For each first byte, bit n set when a first word of n bytes (n < 32)
+  // starts with it: most words of a text are turned away without a look-up.
+  std::array<std::uint32_t, 256> longueurs_par_initiale{};
+
+  // Whether `mot` may be the first word of an expression (no false "no").
+  bool peut_ouvrir(std::string_view mot) const {
+    if (mot.empty() || mot.size() >= 32) return true;
+    return ((longueurs_par_initiale[static_cast<unsigned char>(mot[0])] >> mot.size()) & 1U) != 0;
+  }
 };
 
 // Built on first use, once per process (concurrent first callers wait), then only read.

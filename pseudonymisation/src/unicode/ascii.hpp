@@ -22,6 +22,10 @@ constexpr char32_t minuscule_ascii(char32_t c) { return est_majuscule_ascii(c) ?
 constexpr char minuscule_ascii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
+// a to z upper-cased, every other byte unchanged.
+constexpr char majuscule_ascii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 // The digits of a text, in order.
 std::string chiffres_ascii(std::string_view texte);

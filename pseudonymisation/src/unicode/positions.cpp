@@ -8,7 +8,7 @@ namespace pseudonymisation {
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
-  for (std::size_t i = 0; i < caractere && octet < texte.size(); ++i) lire_caractere(texte, octet);
+  for (std::size_t i = 0; i < caractere && octet < texte.size(); ++i) passer_caractere(texte, octet);
   return octet;
 }
 
@@ -17,7 +17,7 @@ std::size_t caractere_de_l_octet(std::string_view texte, std::size_t octet) {
   std::size_t courant = 0;
   while (courant < texte.size()) {
     std::size_t suivant = courant;
-    lire_caractere(texte, suivant);
+    passer_caractere(texte, suivant);
     if (suivant > octet) break;
     courant = suivant;
     ++position;
@@ -35,17 +35,34 @@ IndexPositions::IndexPositions(std::string_view texte) : texte_(texte) {
   reperes_.reserve(texte.size() / pas + 1);
   std::size_t octet = 0;
   while (octet < texte.size()) {
-    if (nombre_ % pas == 0) reperes_.push_back(octet);
-    lire_caractere(texte, octet);
+    if (nombre_ % pas == 0) {
+      reperes_.push_back(octet);
+      // A block of ASCII bytes is a block of as many characters.
+      if (octet + pas <= texte.size() && longueur_ascii(texte.substr(octet, pas)) == pas) {
+        octet += pas;
+        nombre_ += pas;
+        continue;
+      }
+    }
+    passer_caractere(texte, octet);
     ++nombre_;
   }
   if (nombre_ % pas == 0) reperes_.push_back(octet);
 }
 
+bool IndexPositions::bloc_d_un_octet_par_caractere(std::size_t bloc) const {
+  const std::size_t debut = reperes_[bloc];
+  const std::size_t fin = bloc + 1 < reperes_.size() ? reperes_[bloc + 1] : texte_.size();
+  const std::size_t caracteres = bloc + 1 < reperes_.size() ? pas : nombre_ - bloc * pas;
+  return fin - debut == caracteres;
+}
+
 std::size_t IndexPositions::octet(std::size_t caractere) const {
   if (caractere >= nombre_) return texte_.size();
-  std::size_t o = reperes_[caractere / pas];
-  for (std::size_t i = 0; i < caractere % pas; ++i) lire_caractere(texte_, o);
+  const std::size_t bloc = caractere / pas;
+  std::size_t o = reperes_[bloc];
+  if (bloc_d_un_octet_par_caractere(bloc)) return o + caractere % pas;
+  for (std::size_t i = 0; i < caractere % pas; ++i) passer_caractere(texte_, o);
   return o;
 }
 
@@ -55,9 +72,10 @@ std::size_t IndexPositions::caractere(std::size_t octet) const {
   const auto bloc = static_cast<std::size_t>(std::distance(reperes_.begin(), it)) - 1;
   std::size_t position = bloc * pas;
   std::size_t o = reperes_[bloc];
+  if (bloc_d_un_octet_par_caractere(bloc)) return position + (octet - o);
   while (o < texte_.size()) {
     std::size_t suivant = o;
-    lire_caractere(texte_, suivant);
+    passer_caractere(texte_, suivant);
     if (suivant > octet) break;
     o = suivant;
     ++position;
@@ -69,6 +87,31 @@ std::string_view IndexPositions::extrait(std::size_t debut, std::size_t fin) con
   const std::size_t a = octet(debut);
   const std::size_t b = fin <= debut ? a : octet(fin);
   return texte_.substr(a, b - a);
+}
+
+std::size_t CurseurPositions::octet(std::size_t caractere) {
+  if (caractere < caractere_) {
+    if (!index_) index_.emplace(texte_);
+    caractere_ = std::min(caractere, index_->nombre_de_caracteres());
+    octet_ = index_->octet(caractere_);
+  }
+  while (caractere_ < caractere && octet_ < texte_.size()) {
+    // A run of ASCII bytes is a run of as many characters.
+    const std::size_t ascii = longueur_ascii(texte_.substr(octet_, caractere - caractere_));
+    if (ascii > 0) {
+      octet_ += ascii;
+      caractere_ += ascii;
+    } else {
+      passer_caractere(texte_, octet_);
+      ++caractere_;
+    }
+  }
+  return octet_;
+}
+
+std::string_view CurseurPositions::extrait(std::size_t debut, std::size_t fin) {
+  const std::size_t de = octet(debut);
+  return texte_.substr(de, fin <= debut ? 0 : octet(fin) - de);
 }
 
 }  // namespace pseudonymisation

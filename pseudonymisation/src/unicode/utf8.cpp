@@ -1,5 +1,8 @@
 #include "unicode/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pseudonymisation {
 
 namespace {
@@ -29,6 +32,22 @@ std::size_t sequence_valide(std::string_view s, std::size_t i) {
 }
 
 }  // namespace
+
+std::size_t longueur_ascii(std::string_view texte) {
+  std::size_t i = 0;
+  for (; i + 8 <= texte.size(); i += 8) {
+    std::uint64_t mot;
+    std::memcpy(&mot, texte.data() + i, 8);
+    if ((mot & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < texte.size() && static_cast<unsigned char>(texte[i]) < 0x80) ++i;
+  return i;
+}
+
+std::size_t longueur_de_sequence(std::string_view texte, std::size_t octet) {
+  const std::size_t n = sequence_valide(texte, octet);
+  return n == 0 ? 1 : n;
+}
 
 char32_t lire_caractere(std::string_view texte, std::size_t& octet) {
   const std::size_t n = sequence_valide(texte, octet);
@@ -87,7 +106,7 @@ std::size_t nombre_de_caracteres(std::string_view texte) {
   std::size_t n = 0;
   std::size_t octet = 0;
   while (octet < texte.size()) {
-    lire_caractere(texte, octet);
+    passer_caractere(texte, octet);
     ++n;
   }
   return n;

@@ -12,16 +12,31 @@ namespace pseudonymisation {
 
 inline constexpr char32_t remplacement = U'\uFFFD';
 
-// Every byte below 0x80: the bytes are the characters.
-inline bool est_ascii(std::string_view texte) {
-  for (const char c : texte) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+// The byte-order mark that some editors write at the start of a UTF-8 file.
+inline constexpr std::string_view marque_d_ordre_utf8 = "\xEF\xBB\xBF";
+
+// The text without a leading byte-order mark.
+inline std::string_view sans_marque_d_ordre(std::string_view texte) {
+  return texte.starts_with(marque_d_ordre_utf8) ? texte.substr(marque_d_ordre_utf8.size()) : texte;
 }
+
+// How many bytes below 0x80 the text starts with, read eight at a time.
+std::size_t longueur_ascii(std::string_view texte);
+
+// Every byte below 0x80: the bytes are the characters.
+inline bool est_ascii(std::string_view texte) { return longueur_ascii(texte) == texte.size(); }
 
 // Reads the code point that starts at byte `octet` and moves `octet` past it.
 char32_t lire_caractere(std::string_view texte, std::size_t& octet);
+
+// Bytes of the code point that starts at byte `octet`: its sequence's length,
+// or 1 for a stray byte, which reads as U+FFFD.
+std::size_t longueur_de_sequence(std::string_view texte, std::size_t octet);
+
+// Moves `octet` past the code point that starts there, as lire_caractere does.
+inline void passer_caractere(std::string_view texte, std::size_t& octet) {
+  octet += static_cast<unsigned char>(texte[octet]) < 0x80 ? 1 : longueur_de_sequence(texte, octet);
+}
 
 void ajouter_utf8(std::string& sortie, char32_t point);
 std::string en_utf8(std::u32string_view points);

@@ -13,6 +13,7 @@
 #include "correspondance/diagnostic_tirage.hpp"
 #include "outils/cles.hpp"
 #include "outils/dossiers.hpp"
+#include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 #include "plateforme/fichiers.hpp"
 
@@ -113,6 +114,11 @@ TEST(DiagnosticTirage, CodesMultiplesEtCollisions) {
   EXPECT_EQ(diagnostiquer_tirage(t), (DiagnosticTirage{0, 0, 1, 0}));
 }
 
+// Sees nothing where the table stands, as a look made just before the table appeared.
+struct RegardAveugle : outils_test::FichiersDefaillants {
+  bool existe(const fs::path&) override { return false; }
+};
+
 // Runs in a child process: the forced key is process-wide.
 void preparer_une_table_saine(const fs::path& dossier) {
   forcer_cle("dossier-local", cle_fixe(7));
@@ -144,6 +150,13 @@ void preparer_une_table_saine(const fs::path& dossier) {
                                         "autre chemin.",
          seconde.error().texte());
   exiger(fichiers_du_systeme().lire(chemin).value() == *contenu, "fichier inchangé");
+
+  // A table that appears after the look for one is not overwritten either.
+  RegardAveugle aveugle;
+  auto course = preparer_table("dossier-local", lignes, ModeTable::Realistes, chemin, muet, 44, aveugle);
+  exiger(!course && course.error() == seconde.error(), "apparue entre le regard et la pose");
+  exiger(fichiers_du_systeme().lire(chemin).value() == *contenu, "fichier inchangé après la course");
+  exiger(!fichiers_du_systeme().existe(chemin_temporaire(chemin)), "temporaire retiré");
 
   // A faulty list at an existing path is refused for its draw, before the disk is looked at.
   auto doublon = preparer_table("dossier-local", {ligne("P1", {"Anne Roy"}), ligne("P1", {"Luc Roy"})},

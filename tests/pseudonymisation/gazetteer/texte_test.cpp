@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "gazetteer/particules.hpp"
 #include "gazetteer/phonetique.hpp"
 #include "gazetteer/similarite.hpp"
+#include "reference_forme.hpp"
+#include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 namespace {
@@ -41,6 +45,78 @@ TEST(NormaliserForme, UnAccentIsoleCoupeLeMot) {
   // e followed by a combining acute accent: the accent is not a word character.
   EXPECT_EQ(normaliser_forme("cafe\u0301s"), "cafe s");
   EXPECT_EQ(normaliser_forme("\u0301"), "");
+}
+
+// Texts glued from pieces that hit the cedilla, the elisions, both
+// apostrophes, marks, other scripts and stray bytes, in and between words.
+TEST(NormaliserForme, MemesOctetsQueLaPremiereVersion) {
+  constexpr std::string_view morceaux[] = {"ç",
+                                           "Ç",
+                                           "ça",
+                                           "garçon",
+                                           "l'",
+                                           "L’",
+                                           "qu'",
+                                           "jusqu’",
+                                           "d'",
+                                           "c’",
+                                           "'",
+                                           "’",
+                                           "''",
+                                           "é",
+                                           "É",
+                                           "e",
+                                           "\u0301",
+                                           "œ",
+                                           "ß",
+                                           "İ",
+                                           "Ⅻ",
+                                           "٣",
+                                           "a",
+                                           "Jean",
+                                           "DUPONT",
+                                           "12",
+                                           " ",
+                                           "  ",
+                                           "-",
+                                           "\t",
+                                           "\n",
+                                           ".",
+                                           ",",
+                                           "\xC3",
+                                           "\xA7",
+                                           "\xE2\x80",
+                                           "\x80",
+                                           "\xFF",
+                                           "",
+                                           "ﬁ",
+                                           "Ǆ",
+                                           "Ꭰ",
+                                           "ﬀ",
+                                           "\u00A0",
+                                           "\u2009",
+                                           "x",
+                                           "\xF0\x9F\x98\x80"};
+  std::mt19937 alea(20261216);
+  std::uniform_int_distribution<std::size_t> nombre(0, 12);
+  std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
+  // Any character of the Latin blocks and of the combining marks after them.
+  std::uniform_int_distribution<char32_t> latin(0x80, 0x36F);
+  std::string reutilisee = "reste d'un autre texte";
+  for (int cas = 0; cas < 100000; ++cas) {
+    std::string texte;
+    for (std::size_t n = nombre(alea); n > 0; --n) {
+      if (n % 3 == 0) {
+        ajouter_utf8(texte, latin(alea));
+      } else {
+        texte += morceaux[morceau(alea)];
+      }
+    }
+    const std::string attendue = reference::normaliser_forme(texte);
+    ASSERT_EQ(normaliser_forme(texte), attendue) << texte;
+    normaliser_forme(texte, reutilisee);
+    ASSERT_EQ(reutilisee, attendue) << texte;
+  }
 }
 
 TEST(VariantesDeForme, OrthographesNormalisees) {

@@ -11,6 +11,7 @@
 #include "modele/empreinte.hpp"
 #include "outils/documents.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pseudonymisation {
@@ -66,6 +67,23 @@ TEST_F(LectureSource, FichierAbsentOuIllisible) {
   ASSERT_FALSE(refus_dossier);
   EXPECT_EQ(refus_dossier.error().message(),
             "lecture de la source impossible : " + dossier.string() + " : Is a directory");
+}
+
+// A FIFO would keep the reading waiting for a writer, a device never ends:
+// both are refused at once, directly or behind a link.
+TEST_F(LectureSource, FichierSpecialRefuseSansAttendre) {
+  const fs::path tube = dossier_ / "tube.txt";
+  ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+  const fs::path lien = dossier_ / "zeros.txt";
+  fs::create_symlink("/dev/zero", lien);
+  for (const fs::path& chemin : {tube, lien}) {
+    const auto refus = lire_source(chemin);
+    ASSERT_FALSE(refus) << chemin;
+    EXPECT_EQ(refus.error().message(),
+              "lecture de la source impossible : " + chemin.string() +
+                  " : ce n'est pas un fichier ordinaire (tube, périphérique ou socket) "
+                  ": lecture refusée");
+  }
 }
 
 TEST_F(LectureSource, PlafondDeTaille) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -91,6 +92,40 @@ TEST(Publier, DeplaceSansJamaisRemplacerUnFichierPresent) {
     EXPECT_FALSE(fs::exists(d / "nulle-part"));
     EXPECT_FALSE(f->publier(d / "absent", d / "3.docx"));
   }
+}
+
+TEST(RemplacerFichier, SansRemplacerNeTouchePasUneCibleDejaLa) {
+  const fs::path d = dossier_neuf("poser-neuf");
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(remplacer_fichier(f, d / "t", d / "t.tmp", "premier", ModePose::SansRemplacer));
+  auto r = remplacer_fichier(f, d / "t", d / "t.tmp", "second", ModePose::SansRemplacer);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().etape, EtapeRemplacement::CibleOccupee);
+  EXPECT_EQ(f.lire(d / "t").value(), "premier");
+  EXPECT_FALSE(f.existe(d / "t.tmp"));
+  // A dangling link counts as taken: nothing is put through it.
+  fs::create_symlink(d / "ailleurs", d / "lien");
+  EXPECT_EQ(f.renommer_sans_remplacer(d / "t", d / "lien").value(), false);
+  EXPECT_FALSE(fs::exists(d / "ailleurs"));
+  EXPECT_EQ(f.lire(d / "t").value(), "premier");
+}
+
+TEST(CreerDossiers, ChaqueDossierCreeEstAuProprietaireSeul) {
+  const fs::path d = dossier_neuf("dossiers-prives");
+  ::chmod(d.c_str(), 0755);
+  Fichiers& f = fichiers_du_systeme();
+  ASSERT_TRUE(f.creer_dossiers(d / "donnees" / "depot"));
+  ASSERT_TRUE(f.creer_dossiers(d / "donnees" / "depot"));
+  for (const fs::path& cree : {d / "donnees", d / "donnees" / "depot"}) {
+    struct stat s {};
+    ASSERT_EQ(::stat(cree.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0700u) << cree;
+  }
+  struct stat s {};
+  ASSERT_EQ(::stat(d.c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0755u) << "un dossier déjà là garde ses droits";
+  std::ofstream(d / "fichier") << "x";
+  EXPECT_FALSE(f.creer_dossiers(d / "fichier" / "sous"));
 }
 
 TEST(NatureChemin, LesLiensSontSuivis) {

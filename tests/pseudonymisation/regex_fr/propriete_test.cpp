@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_motifs.hpp"
 #include "regex_fr/controles.hpp"
 #include "regex_fr/domaines.hpp"
 #include "regex_fr/fiction.hpp"
@@ -212,6 +213,42 @@ TEST(DetecterMotifsPropriete, IdentifiantsPlantesRetrouvesAvecLeursBornes) {
       EXPECT_NE(m.type, TypeMotif::Nir) << surface;
       EXPECT_TRUE(est_substitut_fictif(surface, m.type)) << surface << " dans " << substitue;
     }
+  }
+}
+
+// Texts glued from identifiers, their pieces cut anywhere, and the
+// characters the scan reads as classes (letters and numbers of other
+// scripts, marks, stray bytes) beside digits, dots, "@" and separators: the
+// one-byte scan must find what the scan over code points finds.
+TEST(DetecterMotifsPropriete, MemesMotifsQueLaPremiereVersion) {
+  const std::vector<std::string> morceaux = {
+      "0",   "6",       "33", "+",  "(0)", " ",  "  ", ".",  "-",    "@",  "_",   "%",    "é",  "Ç",  "ß",
+      "٣",   "Ⅻ",       "²",  "€",  " ",   "́",   "Ã",  "ÿ",  "â", "😀",  "a",   "Z",    "fr", "FR", "com",
+      "www", "http://", "-x", "x-", "..",  "2A", "2b", "12", "34",   "56", "999", "0033", "\n"};
+  for (std::uint64_t graine = 1; graine <= 3000; ++graine) {
+    Generateur g(graine);
+    std::string texte;
+    for (std::size_t n = g.entre(0, 16); n > 0; --n) {
+      switch (g.entre(0, 9)) {
+        case 0: texte += g.telephone(); break;
+        case 1: texte += g.courriel(); break;
+        case 2: texte += g.entre(0, 1) ? g.site() : g.ipv4(); break;
+        case 3: texte += g.iban(); break;
+        case 4: texte += g.entre(0, 1) ? g.siret() : g.tva_avant_siren() + g.siren(); break;
+        case 5: {
+          // A piece of an identifier, cut at both ends.
+          const std::string entier = g.entre(0, 1) ? g.nir() : g.telephone();
+          const std::size_t debut = g.entre(0, entier.size());
+          texte += entier.substr(debut, g.entre(0, entier.size() - debut));
+          break;
+        }
+        default: texte += g.un_de(morceaux);
+      }
+    }
+    const MotifsTrouves attendus = reference::detecter_motifs(texte);
+    const MotifsTrouves trouves = detecter_motifs(texte);
+    ASSERT_EQ(trouves.motifs, attendus.motifs) << "graine " << graine << " : " << texte;
+    ASSERT_EQ(trouves.fragments, attendus.fragments) << "graine " << graine << " : " << texte;
   }
 }
 

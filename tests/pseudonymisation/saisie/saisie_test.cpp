@@ -57,6 +57,9 @@ TEST(LireSaisie, CasAcceptes) {
       {"| **P1** | p | Durand |", {"P1", {"Durand"}, {}, std::nullopt, Categorie::Personne, Genre::Inconnu}},
       {"code;personne;Durand\nP1;p;Durand\n",
        {"P1", {"Durand"}, {}, std::nullopt, Categorie::Personne, Genre::Inconnu}},
+      // Saved by an editor that opens the file with a byte-order mark.
+      {"\xEF\xBB\xBFP1;personne;Durand",
+       {"P1", {"Durand"}, {}, std::nullopt, Categorie::Personne, Genre::Inconnu}},
   };
   for (const auto& c : cas) {
     const auto r = lire_saisie(c.texte);

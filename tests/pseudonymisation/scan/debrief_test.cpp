@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
+
+#include "reference_debrief.hpp"
 #include "scan/lexique_hors_cadre.hpp"
 #include "unicode/utf8.hpp"
 
@@ -115,6 +119,77 @@ TEST(DebriefHorsCadre, BornesHorsDuTexte) {
   d.segments.push_back(au_dela);
   debrief_hors_cadre(d.texte, d.segments);
   for (const DescripteurSegment& s : d.segments) EXPECT_EQ(s.sensibilite, Sensibilite::Haute);
+}
+
+// Documents glued from whole expressions, their pieces, look-alikes and
+// filler, with segments of every sensitivity, some empty or past the text.
+TEST(DebriefHorsCadre, MemesSegmentsQueLaPremiereVersion) {
+  constexpr std::string_view morceaux[] = {"arrêt maladie",
+                                           "Arrêt-maladie",
+                                           "arrêt",
+                                           "maladie",
+                                           "burn-out",
+                                           "burnout",
+                                           "salaire",
+                                           "salaires",
+                                           "tarifaire",
+                                           "TJM",
+                                           "confidentiel",
+                                           "ne pas diffuser",
+                                           "en off",
+                                           "En OFF",
+                                           "off",
+                                           "en",
+                                           "hors compte rendu",
+                                           "hors compte-rendu",
+                                           "ça reste entre nous",
+                                           "Ça",
+                                           "reste",
+                                           "entre nous",
+                                           "fin du off",
+                                           "Fin de l’aparté",
+                                           "fin de l'aparté",
+                                           "on peut reprendre",
+                                           "retour au compte rendu",
+                                           "je referme la parenthèse",
+                                           "la",
+                                           "de",
+                                           "du",
+                                           "rien",
+                                           " ",
+                                           "  ",
+                                           ", ",
+                                           ". ",
+                                           "\n",
+                                           "’",
+                                           "l'",
+                                           "é"};
+  std::mt19937 alea(4242);
+  std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
+  std::uniform_int_distribution<int> petit(0, 9);
+  for (int cas = 0; cas < 3000; ++cas) {
+    Document d;
+    std::uint64_t position = 0;
+    for (int s = petit(alea); s >= 0; --s) {
+      std::string segment;
+      for (int m = petit(alea); m > 0; --m) segment += morceaux[morceau(alea)];
+      DescripteurSegment descripteur;
+      descripteur.ordre = d.segments.size();
+      descripteur.debut = position;
+      descripteur.fin = position + nombre_de_caracteres(segment);
+      if (petit(alea) == 0) std::swap(descripteur.debut, descripteur.fin);
+      if (petit(alea) == 0) descripteur.fin += 1000;
+      descripteur.sensibilite = static_cast<Sensibilite>(petit(alea) % 3);
+      descripteur.origine_sensibilite = static_cast<OrigineSensibilite>(petit(alea) % 3);
+      d.texte += segment + "\n";
+      position += nombre_de_caracteres(segment) + 1;
+      d.segments.push_back(descripteur);
+    }
+    std::vector<DescripteurSegment> attendus = d.segments;
+    reference::debrief_hors_cadre(d.texte, attendus);
+    debrief_hors_cadre(d.texte, d.segments);
+    ASSERT_EQ(d.segments, attendus) << d.texte;
+  }
 }
 
 }  // namespace

@@ -38,17 +38,36 @@ TEST(Positions, ConversionsCaracteresOctets) {
   EXPECT_EQ(sous_texte(texte, 1, 3), "é😀");
 }
 
+// Blocks of ASCII are crossed without reading them: texts mix them with
+// blocks of multi-byte and stray bytes, whole and cut at block edges.
 TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
-  std::string texte;
-  for (int i = 0; i < 500; ++i) texte += (i % 3 == 0) ? "é" : (i % 5 == 0 ? "😀" : "a");
-  const IndexPositions index(texte);
-  EXPECT_EQ(index.nombre_de_caracteres(), 500u);
-  for (std::size_t c = 0; c <= 500; c += 7) {
-    const std::size_t o = octet_du_caractere(texte, c);
-    EXPECT_EQ(index.octet(c), o);
-    EXPECT_EQ(index.caractere(o), c);
+  std::string melange;
+  for (int i = 0; i < 500; ++i) melange += (i % 3 == 0) ? "é" : (i % 5 == 0 ? "😀" : "a");
+  std::string ascii_long;
+  for (int i = 0; i < 700; ++i) ascii_long += i % 97 == 0 ? "€" : "x";
+  const std::string errants = std::string(63, 'a') + "\x80\xFF" + std::string(130, 'b') + "\xE2\x82";
+  for (const std::string& texte : {melange, ascii_long, errants, std::string(128, 'z'), std::string(129, 'z'),
+                                   std::string(), std::string(64, 'q') + "é"}) {
+    const IndexPositions index(texte);
+    const std::size_t n = nombre_de_caracteres(texte);
+    EXPECT_EQ(index.nombre_de_caracteres(), n);
+    for (std::size_t c = 0; c <= n + 1; ++c) {
+      EXPECT_EQ(index.octet(c), octet_du_caractere(texte, c)) << c;
+    }
+    for (std::size_t o = 0; o <= texte.size(); ++o) {
+      EXPECT_EQ(index.caractere(o), caractere_de_l_octet(texte, o)) << o;
+    }
+    EXPECT_EQ(index.extrait(10, 70), sous_texte(texte, 10, 70));
+    // Forward in steps, then back and forth.
+    CurseurPositions curseur(texte);
+    for (std::size_t c = 0; c <= n + 1; c += 1 + c % 5)
+      EXPECT_EQ(curseur.octet(c), octet_du_caractere(texte, c)) << c;
+    for (const std::size_t c : {n / 2, std::size_t{0}, n + 3, n, std::size_t{1}, n / 3, n / 3 + 70}) {
+      EXPECT_EQ(curseur.octet(c), octet_du_caractere(texte, c)) << c;
+    }
+    EXPECT_EQ(curseur.extrait(10, 70), sous_texte(texte, 10, 70));
+    EXPECT_EQ(curseur.extrait(5, 2), "");
   }
-  EXPECT_EQ(index.extrait(10, 20), sous_texte(texte, 10, 20));
 }
 
 TEST(Proprietes, ClassesDeCaracteres) {

@@ -162,12 +162,12 @@ TEST_F(Restitution, LaSourceDontLaCopieReprendraitLeNomResteIntacte) {
 // Another program writes the chosen name while the document is restored.
 class FichiersDUnTiers : public outils_test::FichiersDefaillants {
  public:
-  ResultatSysteme<bool> publier(const fs::path& de, const fs::path& vers) override {
+  ResultatSysteme<bool> renommer_sans_remplacer(const fs::path& de, const fs::path& vers) override {
     if (!ecrit_par_le_tiers) {
       ecrire_fichier(vers, "du tiers");
       ecrit_par_le_tiers = vers;
     }
-    return FichiersDefaillants::publier(de, vers);
+    return FichiersDefaillants::renommer_sans_remplacer(de, vers);
   }
   std::optional<fs::path> ecrit_par_le_tiers;
 };
@@ -213,7 +213,7 @@ TEST_F(Restitution, LesRefusNeTouchentAucunFichier) {
   EXPECT_EQ(photographier(dossier), avant);
 
   // A document that cannot be put in place leaves nothing behind.
-  fichiers.echec_publication = "disque plein";
+  fichiers.echec_renommage = "disque plein";
   ecrire_copie(copies() / "1.docx", "Un texte.");
   const auto avec_la_copie = photographier(dossier);
   EXPECT_EQ(rendre(copies() / "1.docx"), "ERREUR écriture du document restitué : disque plein");

@@ -1,6 +1,7 @@
 // Opening the store: first start, restart, recovery of an interrupted save,
 // the refusals of an unreadable file, and the exact bytes of etat.json.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "depot/chemin_existant.hpp"
 #include "depot/depot.hpp"
@@ -270,6 +271,13 @@ TEST(OuvrirDepot, FichiersIllisibles) {
   fs::remove(dossier / "etat.json");
   fs::create_directory(dossier / "etat.json");
   EXPECT_EQ(erreur_d_ouverture(dossier).rfind("lecture du dépôt : ", 0), 0u);
+  // A FIFO would keep the opening waiting for a writer that never comes.
+  fs::remove(dossier / "etat.json");
+  ASSERT_EQ(::mkfifo((dossier / "etat.json").c_str(), 0600), 0);
+  EXPECT_EQ(erreur_d_ouverture(dossier), "lecture du dépôt : ouverture de " +
+                                             (dossier / "etat.json").string() +
+                                             " : ce n'est pas un fichier ordinaire (tube, périphérique ou "
+                                             "socket) : lecture refusée");
 }
 
 TEST(OuvrirDepot, LectureTolerante) {

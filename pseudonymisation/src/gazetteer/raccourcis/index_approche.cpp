@@ -33,6 +33,9 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
                                         const ReglagesAppariement& reglages) {
   IndexApproche index;
   std::map<std::string, NumerosGraphies> par_cle_de_mot;
+  // The keys of the records, which outlive the index.
+  std::vector<std::string_view> cles_collees;
+  std::vector<std::string_view> cles_sans_particules;
   for (std::size_t e = 0; e < formes_indexees.size(); ++e) {
     if (entites_exclues[e]) continue;
     for (std::size_t k = 0; k < formes_indexees[e].size(); ++k) {
@@ -46,8 +49,8 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
       index.graphies.push_back(graphie);
 
       deposer(index.par_longueur_cle_collee, r.cle_collee, numero);
-      index.morceaux_cles_collees.ajouter(r.cle_collee);
-      index.morceaux_cles_sans_particules.ajouter(r.cle_sans_particules);
+      cles_collees.push_back(r.cle_collee);
+      cles_sans_particules.push_back(r.cle_sans_particules);
       if (r.cle_sans_particules == r.cle_collee) {
         deposer(index.par_longueur_cle_commune, r.cle_collee, numero);
       } else {
@@ -72,8 +75,8 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
   index.filtre_par_prefixe.preparer(index.par_prefixe.size());
   for (const auto& entree : index.par_prefixe)
     index.filtre_par_prefixe.ajouter(TableDeBits::empreinte(entree.first));
-  index.morceaux_cles_collees.terminer();
-  index.morceaux_cles_sans_particules.terminer();
+  index.morceaux_cles_collees.remplir(cles_collees);
+  index.morceaux_cles_sans_particules.remplir(cles_sans_particules);
   index.fenetres_cle_collee = FenetresDeLongueurs(index.par_longueur_cle_collee, reglages);
   index.fenetres_cle_sans_particules = FenetresDeLongueurs(index.par_longueur_cle_sans_particules, reglages);
   index.fenetres_cle_commune = FenetresDeLongueurs(index.par_longueur_cle_commune, reglages);

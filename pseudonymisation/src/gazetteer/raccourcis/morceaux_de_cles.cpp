@@ -6,26 +6,53 @@ namespace pseudonymisation {
 
 namespace {
 
-std::uint64_t empreinte(std::string_view morceau, std::size_t place) {
-  const std::uint64_t h = TableDeBits::empreinte(morceau);
-  return h ^ ((place / MorceauxDeCles::largeur_des_places + 1) * 0x9E3779B97F4A7C15ULL);
+// FNV-1a, one byte at a time: the pieces that start at one place are hashed
+// in one walk, each from the hash of the piece one byte shorter.
+constexpr std::uint64_t hachage_vide = 14695981039346656037ULL;
+constexpr std::uint64_t prolonger(std::uint64_t h, char c) {
+  return (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+}
+
+// The piece's hash mixed with its stretch of places, every bit of it
+// spread to the low bits that the table reads.
+std::uint64_t empreinte(std::uint64_t hachage_du_morceau, std::size_t place) {
+  std::uint64_t h =
+      hachage_du_morceau ^ ((place / MorceauxDeCles::largeur_des_places + 1) * 0x9E3779B97F4A7C15ULL);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+std::uint64_t hachage(std::string_view morceau) {
+  std::uint64_t h = hachage_vide;
+  for (const char c : morceau) h = prolonger(h, c);
+  return h;
 }
 
 }  // namespace
 
-void MorceauxDeCles::ajouter(std::string_view cle) {
-  for (std::size_t debut = 0; debut < cle.size(); ++debut) {
-    const std::size_t plus_long = std::min(longueur_max_morceau, cle.size() - debut);
-    for (std::size_t n = 1; n <= plus_long; ++n)
-      empreintes_.push_back(empreinte(cle.substr(debut, n), debut));
+void MorceauxDeCles::remplir(const std::vector<std::string_view>& cles) {
+  // Counted first, so that the table is sized once and the hashes go
+  // straight into it.
+  std::size_t nombre = 0;
+  for (const std::string_view cle : cles) {
+    for (std::size_t debut = 0; debut < cle.size(); ++debut)
+      nombre += std::min(longueur_max_morceau, cle.size() - debut);
   }
-}
-
-void MorceauxDeCles::terminer() {
-  table_.preparer(empreintes_.size());
-  for (const std::uint64_t e : empreintes_) table_.ajouter(e);
-  empreintes_.clear();
-  empreintes_.shrink_to_fit();
+  table_.preparer(nombre);
+  for (const std::string_view cle : cles) {
+    for (std::size_t debut = 0; debut < cle.size(); ++debut) {
+      const std::size_t plus_long = std::min(longueur_max_morceau, cle.size() - debut);
+      std::uint64_t h = hachage_vide;
+      for (std::size_t n = 0; n < plus_long; ++n) {
+        h = prolonger(h, cle[debut + n]);
+        table_.ajouter(empreinte(h, debut));
+      }
+    }
+  }
 }
 
 bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distance) const {
@@ -35,12 +62,12 @@ bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distan
   std::size_t debut = 0;
   for (std::uint64_t i = 0; i < morceaux; ++i) {
     const std::size_t fin = static_cast<std::size_t>((i + 1) * cle.size() / morceaux);
-    const std::string_view morceau = cle.substr(debut, std::min(fin - debut, longueur_max_morceau));
+    const std::uint64_t h = hachage(cle.substr(debut, std::min(fin - debut, longueur_max_morceau)));
     const std::size_t premiere = debut > distance ? static_cast<std::size_t>(debut - distance) : 0;
     const std::size_t derniere = static_cast<std::size_t>(debut + distance);
     for (std::size_t tranche = premiere / largeur_des_places; tranche <= derniere / largeur_des_places;
          ++tranche) {
-      if (table_.peut_contenir(empreinte(morceau, tranche * largeur_des_places))) return true;
+      if (table_.peut_contenir(empreinte(h, tranche * largeur_des_places))) return true;
     }
     debut = fin;
   }

@@ -15,11 +15,10 @@ namespace pseudonymisation {
 
 class MorceauxDeCles {
  public:
-  // Files every substring of `cle`, up to `longueur_max_morceau` characters,
-  // with the stretch of places where it begins.
-  void ajouter(std::string_view cle);
-  // Once every key is filed; until then every key may be near.
-  void terminer();
+  // Files every substring of each key, up to `longueur_max_morceau`
+  // characters, with the stretch of places where it begins. Until then
+  // every key may be near.
+  void remplir(const std::vector<std::string_view>& cles);
 
   // False only when every key filed lies more than `distance` edits from
   // `cle`; true may be wrong, never false. Keys are ASCII.
@@ -33,7 +32,6 @@ class MorceauxDeCles {
 
  private:
   // Hashes only: a collision can only let a key through.
-  std::vector<std::uint64_t> empreintes_;  // while filing
   TableDeBits table_;
 };
 

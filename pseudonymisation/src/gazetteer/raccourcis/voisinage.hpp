@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pseudonymisation {
@@ -14,8 +13,21 @@ namespace pseudonymisation {
 // Two keys at most one edit apart are equal, or one is the other less one
 // character, or both give the same key once one character is deleted from
 // each: every key is filed under itself and each of its deletions.
+//
+// Variants are filed by their hashes alone, in one array grouped by the top
+// bits of the hash (a table built in two passes, without a node per
+// variant): a collision only brings one more key to the distance test that
+// every look-up makes.
 struct VoisinageCles {
-  std::unordered_map<std::string, std::vector<std::uint32_t>> par_variante;  // indices into the keys
+  struct Variante {
+    std::uint64_t empreinte = 0;
+    std::uint32_t cle = 0;  // index into the keys
+  };
+  std::vector<Variante> variantes;
+  // Group g holds variantes[debuts[g]] to variantes[debuts[g + 1]], the
+  // hashes whose top `bits_de_groupe` bits are g.
+  std::vector<std::uint32_t> debuts;
+  unsigned bits_de_groupe = 0;
 };
 
 VoisinageCles construire_voisinage(const std::vector<std::string>& cles);

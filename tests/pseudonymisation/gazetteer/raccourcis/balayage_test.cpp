@@ -90,11 +90,9 @@ TEST(Balayage, LesMorceauxNeRefusentJamaisUneCleAssezProche) {
   for (int essai = 0; essai < 200; ++essai) {
     MorceauxDeCles morceaux;
     std::vector<std::string> cles;
-    for (std::size_t n = 1 + alea(30); n > 0; --n) {
+    for (std::size_t n = 1 + alea(30); n > 0; --n)
       cles.push_back(cle_au_hasard(alea, 24, "abcdefghijklmnop123"));
-      morceaux.ajouter(cles.back());
-    }
-    morceaux.terminer();
+    morceaux.remplir(std::vector<std::string_view>(cles.begin(), cles.end()));
     for (int q = 0; q < 40; ++q) {
       std::string cle =
           alea(2) == 0 ? cles[alea(cles.size())] : cle_au_hasard(alea, 24, "abcdefghijklmnop123");

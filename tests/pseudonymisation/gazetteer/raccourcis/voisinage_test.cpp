@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gazetteer/similarite.hpp"
 
@@ -33,9 +35,12 @@ TEST(VoisinageCles, MemeReponseQueLaDistance) {
     std::sort(cles.begin(), cles.end());
     const VoisinageCles voisinage = construire_voisinage(cles);
     for (const std::string& q : chaines) {
-      const bool attendu = std::any_of(cles.begin(), cles.end(),
-                                       [&](const std::string& k) { return distance_levenshtein(q, k) <= 1; });
-      ASSERT_EQ(a_une_cle_voisine(voisinage, cles, q), attendu) << q;
+      std::vector<std::uint32_t> attendues;
+      for (std::uint32_t k = 0; k < cles.size(); ++k) {
+        if (distance_levenshtein(q, cles[k]) <= 1) attendues.push_back(k);
+      }
+      ASSERT_EQ(a_une_cle_voisine(voisinage, cles, q), !attendues.empty()) << q;
+      ASSERT_EQ(cles_voisines(voisinage, cles, q), attendues) << q;
     }
   }
 }
