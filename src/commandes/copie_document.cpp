@@ -56,7 +56,7 @@ std::string message_de_refus(const RefusEnvoi& refus) {
 
 // Moves a rendered file to its name; never over a file that stands there.
 Issue<void> publier(const fs::path& rendu, const fs::path& cible, Fichiers& fichiers) {
-  auto publie = fichiers.publier(rendu, cible);
+  auto publie = fichiers.renommer_sans_remplacer(rendu, cible);
   if (!publie) return tl::unexpected(fmt::format("écriture de la copie : {}", publie.error().cause));
   if (!*publie) {
     (void)fichiers.supprimer(rendu);

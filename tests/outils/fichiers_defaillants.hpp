@@ -23,7 +23,6 @@ class FichiersDefaillants : public ps::Fichiers {
   std::optional<std::string> echec_dossiers;
   std::optional<std::string> echec_synchronisation;
   std::optional<std::string> echec_suppression;
-  std::optional<std::string> echec_publication;
   std::optional<std::string> echec_repertoire_courant;
   std::optional<std::string> echec_listage;
   std::function<bool(const std::filesystem::path&)> seulement;
@@ -68,12 +67,6 @@ class FichiersDefaillants : public ps::Fichiers {
     ++appels;
     if (echec_suppression && vise(c)) return echec(*echec_suppression);
     return reel().supprimer(c);
-  }
-  ps::ResultatSysteme<bool> publier(const std::filesystem::path& de,
-                                    const std::filesystem::path& vers) override {
-    ++appels;
-    if (echec_publication && vise(vers)) return echec(*echec_publication);
-    return reel().publier(de, vers);
   }
   ps::ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& d) override {
     ++appels;

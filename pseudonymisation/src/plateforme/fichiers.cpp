@@ -21,18 +21,6 @@ ResultatSysteme<void> Fichiers::creer_dossiers(const std::filesystem::path& doss
   return {};
 }
 
-ResultatSysteme<bool> Fichiers::publier(const std::filesystem::path& de, const std::filesystem::path& vers) {
-  std::error_code erreur;
-  std::filesystem::create_hard_link(de, vers, erreur);
-  if (erreur == std::errc::file_exists) return false;
-  if (erreur) {
-    return tl::unexpected(ErreurSysteme{"publication de " + vers.string() + " : " + erreur.message()});
-  }
-  // `vers` is in place: a leftover `de` only costs a file that the next publication removes.
-  std::filesystem::remove(de, erreur);
-  return true;
-}
-
 ResultatSysteme<bool> Fichiers::renommer_sans_remplacer(const std::filesystem::path& de,
                                                         const std::filesystem::path& vers) {
   auto present = presence(vers);

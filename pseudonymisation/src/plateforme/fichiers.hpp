@@ -66,11 +66,6 @@ class Fichiers {
   virtual ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,
                                                         const std::filesystem::path& vers);
   virtual ResultatSysteme<void> supprimer(const std::filesystem::path& chemin) = 0;
-  // Moves the file `de` to `vers` in one step unless something already stands
-  // at `vers`, which is never replaced: the answer is then false and `de` is
-  // left where it was. The default goes through std::filesystem (a hard link,
-  // then `de` removed); a platform may do it in one call.
-  virtual ResultatSysteme<bool> publier(const std::filesystem::path& de, const std::filesystem::path& vers);
   // Makes a rename inside `dossier` durable.
   virtual ResultatSysteme<void> synchroniser_dossier(const std::filesystem::path& dossier) = 0;
 

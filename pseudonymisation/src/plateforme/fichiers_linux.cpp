@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "plateforme/descripteur_linux.hpp"
@@ -77,14 +76,6 @@ class FichiersLinux final : public Fichiers {
                                  const std::filesystem::path& vers) override {
     if (::rename(de.c_str(), vers.c_str()) != 0) return tl::unexpected(erreur_errno("renommage vers", vers));
     return {};
-  }
-
-  ResultatSysteme<bool> publier(const std::filesystem::path& de, const std::filesystem::path& vers) override {
-    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, vers.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
-    // A file system that cannot rename without replacing still has links.
-    if (errno == EINVAL || errno == ENOSYS) return Fichiers::publier(de, vers);
-    return tl::unexpected(erreur_errno("publication de", vers));
   }
 
   ResultatSysteme<bool> renommer_sans_remplacer(const std::filesystem::path& de,

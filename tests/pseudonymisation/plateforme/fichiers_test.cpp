@@ -65,35 +65,6 @@ TEST(RemplacerFichier, DossierInexistantEchoueALEcriture) {
   EXPECT_EQ(r.error().etape, EtapeRemplacement::Ecriture);
 }
 
-// The platform's publication and the portable default, through links.
-class PublicationParLiens : public FichiersDefaillants {
- public:
-  ResultatSysteme<bool> publier(const fs::path& de, const fs::path& vers) override {
-    return Fichiers::publier(de, vers);
-  }
-};
-
-TEST(Publier, DeplaceSansJamaisRemplacerUnFichierPresent) {
-  PublicationParLiens par_liens;
-  for (Fichiers* f : {&fichiers_du_systeme(), static_cast<Fichiers*>(&par_liens)}) {
-    const fs::path d = dossier_neuf("publier");
-    ASSERT_TRUE(f->ecrire_durable(d / ".en-cours", "copie"));
-    EXPECT_EQ(f->publier(d / ".en-cours", d / "1.docx"), true);
-    EXPECT_EQ(f->lire(d / "1.docx").value(), "copie");
-    EXPECT_FALSE(f->existe(d / ".en-cours"));
-
-    ASSERT_TRUE(f->ecrire_durable(d / ".en-cours", "autre"));
-    EXPECT_EQ(f->publier(d / ".en-cours", d / "1.docx"), false);
-    EXPECT_EQ(f->lire(d / "1.docx").value(), "copie");
-    EXPECT_EQ(f->lire(d / ".en-cours").value(), "autre");
-    // Not even through a dangling link.
-    fs::create_symlink(d / "nulle-part", d / "2.docx");
-    EXPECT_EQ(f->publier(d / ".en-cours", d / "2.docx"), false);
-    EXPECT_FALSE(fs::exists(d / "nulle-part"));
-    EXPECT_FALSE(f->publier(d / "absent", d / "3.docx"));
-  }
-}
-
 TEST(RemplacerFichier, SansRemplacerNeTouchePasUneCibleDejaLa) {
   const fs::path d = dossier_neuf("poser-neuf");
   Fichiers& f = fichiers_du_systeme();
