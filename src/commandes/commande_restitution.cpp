@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "coffre/phrase_secrete.hpp"
-#include "correspondance/attestation.hpp"
+#include "commandes/commandes_session.hpp"
 #include "depseudonymisation/restitution.hpp"
 #include "enveloppe/rendu_document.hpp"
 #include "enveloppe/sortie_locale.hpp"
@@ -111,24 +111,32 @@ class Destinations {
   std::vector<fs::path> utilisees_;
 };
 
-Issue<FichierRendu> restituer_fichier(const fs::path& fichier, const fs::path& destination,
-                                      const TableAttestee& attestee, const std::vector<PaireRetour>& paires,
-                                      Fichiers& fichiers) {
+// The restored text of a file, banner and counts first.
+Issue<TexteRestitue> lire_et_restituer(const fs::path& fichier, const TableAttestee& attestee,
+                                       const std::vector<PaireRetour>& paires, Fichiers& fichiers) {
   auto octets = fichiers.lire(fichier);
   if (!octets) return tl::unexpected(fmt::format("lecture du livrable : {}", octets.error().cause));
   const FormatSource format = sources::format_lu(fichier);
   if (format == FormatSource::Aucun) return tl::unexpected(sources::refus_extension_non_lue(fichier));
   auto texte = texte_de_sortie(*octets, format);
   if (!texte) return tl::unexpected(texte.error().message());
-  if (auto zone = fichiers.creer_dossiers(destination.parent_path()); !zone) {
-    return tl::unexpected(fmt::format("création de la zone de retour : {}", zone.error().cause));
-  }
-  const TexteRestitue restitue = depseudonymiser(*texte, attestee.table, paires);
-  auto sortie = SortieLocale::verifier(destination, fichier);
-  if (!sortie) return tl::unexpected(std::move(sortie.error()));
-  if (auto ecrit = ecrire_en_clair(restitue.texte, *sortie); !ecrit) return tl::unexpected(ecrit.error());
-  return FichierRendu{en_texte(fichier), chemin_en_texte(*sortie),
-                      somme_des_comptes(restitue.rendues_par_code)};
+  return depseudonymiser(*texte, attestee.table, paires);
+}
+
+// The document rendered under a hidden name beside its destination, then
+// moved there in one step that never replaces a file: when one appeared
+// under that name meanwhile, it stays and the answer is false.
+Issue<bool> publier_rendu(std::string_view texte, const SortieLocale& destination, const fs::path& fichier,
+                          Fichiers& fichiers) {
+  const fs::path& cible = destination.chemin();
+  auto en_cours = SortieLocale::verifier(
+      cible.parent_path() / (".restitution-en-cours" + cible.extension().string()), fichier);
+  if (!en_cours) return tl::unexpected(std::move(en_cours.error()));
+  if (auto ecrit = ecrire_en_clair(texte, *en_cours); !ecrit) return tl::unexpected(ecrit.error());
+  auto publie = fichiers.renommer_sans_remplacer(en_cours->chemin(), cible);
+  if (!publie || !*publie) (void)fichiers.supprimer(en_cours->chemin());
+  if (!publie) return tl::unexpected(fmt::format("écriture du document restitué : {}", publie.error().cause));
+  return *publie;
 }
 
 }  // namespace
@@ -157,12 +165,25 @@ Issue<BilanRestitution> restituer_chemin(const TableAttestee& attestee, const fs
   bilan.ignores = std::move(choix->ignores);
   Destinations destinations(fichiers);
   for (const fs::path& fichier : choix->fichiers) {
-    auto destination = destinations.choisir(fichier, copies);
-    if (!destination) return tl::unexpected(std::move(destination.error()));
-    auto rendu = restituer_fichier(fichier, *destination, attestee, paires, fichiers);
-    if (!rendu) return tl::unexpected(std::move(rendu.error()));
-    bilan.rendues += rendu->rendues;
-    bilan.fichiers.push_back(std::move(*rendu));
+    auto restitue = lire_et_restituer(fichier, attestee, paires, fichiers);
+    if (!restitue) return tl::unexpected(std::move(restitue.error()));
+    for (bool publie = false; !publie;) {
+      auto destination = destinations.choisir(fichier, copies);
+      if (!destination) return tl::unexpected(std::move(destination.error()));
+      if (auto zone = fichiers.creer_dossiers(destination->parent_path()); !zone) {
+        return tl::unexpected(fmt::format("création de la zone de retour : {}", zone.error().cause));
+      }
+      auto sortie = SortieLocale::verifier(*destination, fichier);
+      if (!sortie) return tl::unexpected(std::move(sortie.error()));
+      auto ecrit = publier_rendu(restitue->texte, *sortie, fichier, fichiers);
+      if (!ecrit) return tl::unexpected(std::move(ecrit.error()));
+      publie = *ecrit;
+      if (publie) {
+        const std::uint64_t rendues = somme_des_comptes(restitue->rendues_par_code);
+        bilan.fichiers.push_back({en_texte(fichier), chemin_en_texte(*sortie), rendues});
+        bilan.rendues += rendues;
+      }
+    }
   }
   return bilan;
 }
@@ -172,18 +193,15 @@ Issue<BilanRestitution> pseudo_rendre(EtatHote& etat, const std::string& chemin,
   const coffre::EffaceEnSortant efface_phrase(phrase);
   const std::string donne(rogner(chemin));
   if (donne.empty()) return tl::unexpected(std::string("indiquez le fichier ou le dossier à restituer."));
-  auto table_paquet = paquet::trouver_table_du_paquet(fs::path(donne), fichiers);
-  if (!table_paquet) return tl::unexpected(std::move(table_paquet.error()));
-  auto table = paquet::ouvrir_table_du_paquet(*table_paquet, phrase, fichiers);
-  if (!table) return tl::unexpected(std::move(table.error()));
-  auto attestee = exiger_relecture_attestee(std::move(*table));
-  if (!attestee) return tl::unexpected(attestee.error().message());
+  auto ouvert = ouvrir_paquet_atteste(fs::path(donne), phrase, fichiers);
+  if (!ouvert) return tl::unexpected(std::move(ouvert.error()));
+  const fs::path& table = ouvert->chemin_table;
   auto paires =
-      paquet::paires_du_paquet_et_du_depot(*table_paquet, phrase, *etat.depot, attestee->table, fichiers);
+      paquet::paires_du_paquet_et_du_depot(table, phrase, *etat.depot, ouvert->attestee.table, fichiers);
   if (!paires) return tl::unexpected(std::move(paires.error()));
-  auto copies = paquet::lire_correspondance_copies(*table_paquet, phrase, fichiers);
+  auto copies = paquet::lire_correspondance_copies(table, phrase, fichiers);
   if (!copies) return tl::unexpected(std::move(copies.error()));
-  return restituer_chemin(*attestee, fs::path(donne), *paires, *copies, fichiers);
+  return restituer_chemin(ouvert->attestee, fs::path(donne), *paires, *copies, fichiers);
 }
 
 }  // namespace pseudonymisation::commandes

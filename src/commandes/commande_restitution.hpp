@@ -12,7 +12,9 @@
 // anything that stands on disk: the file itself, a document the user keeps
 // under that name (the source beside its "_pseudo" copy), a document that an
 // earlier restitution wrote, or one written earlier in the same run. Such a
-// name is passed for its "_retabli" variants. The restitution reads nothing
+// name is passed for its "_retabli" variants; the document is rendered under
+// a hidden name and moved to its own in one step that never replaces a file,
+// so one that appears meanwhile keeps its name. The restitution reads nothing
 // of the session but the store, and changes nothing of it; the package files
 // are only read.
 #pragma once

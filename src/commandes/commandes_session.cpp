@@ -62,6 +62,17 @@ Issue<void> cible_remplacable(const EtatHote& etat, const fs::path& cible, std::
 
 }  // namespace
 
+Issue<PaquetAtteste> ouvrir_paquet_atteste(const fs::path& chemin, std::string_view phrase,
+                                           Fichiers& fichiers) {
+  auto chemin_table = paquet::trouver_table_du_paquet(chemin, fichiers);
+  if (!chemin_table) return tl::unexpected(std::move(chemin_table.error()));
+  auto table = paquet::ouvrir_table_du_paquet(*chemin_table, phrase, fichiers);
+  if (!table) return tl::unexpected(std::move(table.error()));
+  auto attestee = exiger_relecture_attestee(std::move(*table));
+  if (!attestee) return tl::unexpected(attestee.error().message());
+  return PaquetAtteste{std::move(*chemin_table), std::move(*attestee)};
+}
+
 Issue<VueTable> pseudo_attester(DonneesApplication& application, EtatHote& etat, std::string chemin,
                                 std::string phrase, std::string confirmation,
                                 std::optional<std::string> indice, Fichiers& fichiers) {
@@ -126,21 +137,17 @@ Issue<VueTable> pseudo_charger_paquet(DonneesApplication& application, EtatHote&
   const coffre::EffaceEnSortant efface_phrase(phrase);
   const std::string donne(rogner(chemin));
   if (donne.empty()) return tl::unexpected(std::string("désignez le fichier ou le dossier de l’étape 1."));
-  auto table_paquet = paquet::trouver_table_du_paquet(fs::path(donne), fichiers);
-  if (!table_paquet) return tl::unexpected(std::move(table_paquet.error()));
-  auto table = paquet::ouvrir_table_du_paquet(*table_paquet, phrase, fichiers);
-  if (!table) return tl::unexpected(std::move(table.error()));
-  auto attestee = exiger_relecture_attestee(std::move(*table));
-  if (!attestee) return tl::unexpected(attestee.error().message());
+  auto ouvert = ouvrir_paquet_atteste(fs::path(donne), phrase, fichiers);
+  if (!ouvert) return tl::unexpected(std::move(ouvert.error()));
   auto retenue = retenir_phrase(phrase);
   if (!retenue) return tl::unexpected(std::move(retenue.error()));
 
-  VueTable lignes = lignes_d_attestee(*attestee);
+  VueTable lignes = lignes_d_attestee(ouvert->attestee);
   etat.facade.reset();
-  etat.table_attestee = std::move(*attestee);
+  etat.table_attestee = std::move(ouvert->attestee);
   etat.chemin_source = fs::path(donne);
   etat.phrase = std::move(*retenue);
-  etat.chemin_table_paquet = std::move(*table_paquet);
+  etat.chemin_table_paquet = std::move(ouvert->chemin_table);
   vider_travail(etat);
   if (auto lien = poser_lien_depuis_etat(etat, application, fichiers); !lien)
     return tl::unexpected(lien.error());

@@ -11,14 +11,27 @@
 // and pseudo_source_a_une_table only read the metadata of paths and the hint.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "commandes/corps.hpp"
+#include "correspondance/table_attestee.hpp"
 #include "plateforme/donnees_application.hpp"
 #include "plateforme/fichiers.hpp"
 
 namespace pseudonymisation::commandes {
+
+// The package that serves `chemin` (paquet::trouver_table_du_paquet): its
+// table's path, and the table opened with the key, which must carry the
+// attestation of a review. The refusals of each step, unchanged.
+struct PaquetAtteste {
+  std::filesystem::path chemin_table;
+  TableAttestee attestee;
+};
+Issue<PaquetAtteste> ouvrir_paquet_atteste(const std::filesystem::path& chemin, std::string_view phrase,
+                                           Fichiers& fichiers);
 
 // Attests the table under review and writes it into the copies folder of
 // `chemin` under the key, with the hint beside it (left alone when `indice`

@@ -7,6 +7,7 @@
 #include "commandes/commandes_assistant.hpp"
 #include "commandes/commandes_session.hpp"
 #include "commandes/commandes_table.hpp"
+#include "commandes/residus.hpp"
 #include "reglages/sonde.hpp"
 
 namespace pseudonymisation::commandes {
@@ -84,6 +85,7 @@ CorpsDesCommandes corps_de_l_application(const Plateforme& plateforme) {
   };
   c.traiter = corps_traiter(fichiers, reseau);
   c.trancher_hotes = corps_trancher_hotes(fichiers, reseau);
+  c.trancher = corps_trancher(fichiers, reseau);
   c.inventorier = corps_inventorier(fichiers);
   // The probes touch no state: their preparation only hands the endpoint on.
   c.juge_sonder = [reseau](ContexteFond&, std::string endpoint) -> Issue<PartieLourde<ResultatSonde>> {

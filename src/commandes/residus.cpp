@@ -8,6 +8,7 @@
 
 #include "chiffrement/fichiers_chiffres.hpp"
 #include "chiffrement/phrase_de_passe.hpp"
+#include "commandes/commande_copies.hpp"
 #include "commandes/commandes_table.hpp"
 #include "correspondance/attestation.hpp"
 #include "correspondance/reprise.hpp"
@@ -232,6 +233,49 @@ Issue<void> ajouter_ecriture(EtatHote& etat, const fs::path& chemin_table_sessio
   }
   etat.table_attestee = std::move(*attestee);
   return {};
+}
+
+DeFond<BilanCopies, std::vector<VerdictSaisi>> corps_trancher(Fichiers& fichiers,
+                                                              client_local::AccesReseau reseau) {
+  return [&fichiers, reseau](ContexteFond& contexte,
+                             std::vector<VerdictSaisi> verdicts) -> Issue<PartieLourde<BilanCopies>> {
+    auto reglage = reglage_des_runs(contexte.coquille, fichiers);
+    if (!reglage) return tl::unexpected(std::move(reglage.error()));
+    auto chemin_session = chemin_table_session(contexte.coquille, fichiers);
+    if (!chemin_session) return tl::unexpected(std::move(chemin_session.error()));
+    RecepteurEvenements& evenements = contexte.evenements;
+    return
+        [&evenements, &fichiers, reseau, session = contexte.session, verdicts = std::move(verdicts),
+         chemin_session = std::move(*chemin_session), reglage = std::move(*reglage)](const JetonArret& stop) {
+          return trancher_bloquant(evenements, verdicts, chemin_session, reglage, *session, stop, fichiers,
+                                   reseau);
+        };
+  };
+}
+
+Issue<BilanCopies> trancher_bloquant(RecepteurEvenements& evenements,
+                                     const std::vector<VerdictSaisi>& verdicts,
+                                     const fs::path& chemin_table_session,
+                                     const std::optional<reglages::JugeLocal>& reglage, Session& session,
+                                     const JetonArret& stop, Fichiers& fichiers,
+                                     const client_local::AccesReseau& reseau) {
+  return session.avec([&](EtatHote& etat) -> Issue<BilanCopies> {
+    if (etat.residus_en_attente.empty()) {
+      return tl::unexpected(std::string("aucun résidu à trancher — lancez d'abord un traitement."));
+    }
+    for (const VerdictSaisi& saisi : verdicts) {
+      if (saisi.index >= etat.residus_en_attente.size()) {
+        return tl::unexpected(fmt::format("ligne de résidu inconnue : {}", saisi.index));
+      }
+      auto verdict = verdict_manuel(etat.residus_en_attente[saisi.index], saisi.espece, saisi.motif);
+      if (!verdict) return tl::unexpected(std::move(verdict.error()));
+      etat.verdicts_retenus.push_back(std::move(*verdict));
+    }
+    if (auto ajoutee = ajouter_ecriture(etat, chemin_table_session, fichiers); !ajoutee) {
+      return tl::unexpected(std::move(ajoutee.error()));
+    }
+    return creer_copies(etat, reglage, stop, evenements, fichiers, reseau);
+  });
 }
 
 }  // namespace pseudonymisation::commandes

@@ -10,6 +10,11 @@
 // key. Both files change or neither does: when one cannot be written, the
 // other is put back as it was and the session keeps its table.
 //
+// pseudo_trancher takes the user's answers to the findings of the paused
+// document, keeps them as verdicts, adds the confirmed spellings, and resumes
+// the copy run with the paused document first; its heavy part holds the
+// session from the first answer to the end of the resumed run.
+//
 // Every function runs with the host state held. The rows are built whenever
 // a copy run answers, paused or stopped.
 #pragma once
@@ -21,8 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "commandes/arret.hpp"
+#include "commandes/avancement.hpp"
 #include "commandes/corps.hpp"
 #include "plateforme/fichiers.hpp"
+#include "reglages/juge_local.hpp"
 #include "scan/lignes_constats.hpp"
 #include "verdicts_manuels/verdict.hpp"
 
@@ -53,5 +61,18 @@ Issue<VerdictManuel> verdict_manuel(const LigneConstat& ligne, std::string_view 
 // writes the tables (see above). Nothing to add: nothing changes.
 Issue<void> ajouter_ecriture(EtatHote& etat, const std::filesystem::path& chemin_table_session,
                              Fichiers& fichiers);
+
+// The judges of the resumed run reach the assistant through `reseau`.
+DeFond<BilanCopies, std::vector<VerdictSaisi>> corps_trancher(Fichiers& fichiers,
+                                                              client_local::AccesReseau reseau);
+
+// The heavy part of pseudo_trancher. A refused answer ends the call, the
+// answers before it kept; the run is then not resumed.
+Issue<BilanCopies> trancher_bloquant(RecepteurEvenements& evenements,
+                                     const std::vector<VerdictSaisi>& verdicts,
+                                     const std::filesystem::path& chemin_table_session,
+                                     const std::optional<reglages::JugeLocal>& reglage, Session& session,
+                                     const JetonArret& stop, Fichiers& fichiers,
+                                     const client_local::AccesReseau& reseau = {});
 
 }  // namespace pseudonymisation::commandes

@@ -150,6 +150,7 @@ TEST_F(Aiguillage, LesTrenteNomsSontRoutesEtChaqueAppelEstReponduUneFois) {
       {"pseudo_menu_etat", "null"},
       {"pseudo_traiter", "ERREUR chemin introuvable : /x"},
       {"pseudo_trancher_hotes", "ERREUR aucun site à trancher — lancez d’abord la création des copies."},
+      {"pseudo_trancher", "ERREUR aucun résidu à trancher — lancez d'abord un traitement."},
       // No settings saved: no model named.
       {"pseudo_inventorier",
        "ERREUR ouvrez les réglages et branchez votre assistant (LM Studio ou Ollama), puis revenez."},

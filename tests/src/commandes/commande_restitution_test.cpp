@@ -159,6 +159,32 @@ TEST_F(Restitution, LaSourceDontLaCopieReprendraitLeNomResteIntacte) {
   EXPECT_EQ(texte_rendu(copies() / "rapport_retabli.docx"), "La copie.");
 }
 
+// Another program writes the chosen name while the document is restored.
+class FichiersDUnTiers : public outils_test::FichiersDefaillants {
+ public:
+  ResultatSysteme<bool> renommer_sans_remplacer(const fs::path& de, const fs::path& vers) override {
+    if (!ecrit_par_le_tiers) {
+      ecrire_fichier(vers, "du tiers");
+      ecrit_par_le_tiers = vers;
+    }
+    return FichiersDefaillants::renommer_sans_remplacer(de, vers);
+  }
+  std::optional<fs::path> ecrit_par_le_tiers;
+};
+
+TEST_F(Restitution, UnFichierApparuPendantLaRestitutionGardeSonNom) {
+  confirmer(source);
+  ecrire_copie(copies() / "rapport_pseudo.docx", "La copie.");
+  FichiersDUnTiers tiers;
+  auto b = restituer_chemin(attestee(), copies(), {}, {}, tiers);
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(destinations(*b), std::vector<std::string>{"rapport_retabli.docx"});
+  EXPECT_EQ(tiers.ecrit_par_le_tiers, copies() / "rapport.docx");
+  EXPECT_EQ(lire_fichier(copies() / "rapport.docx"), "du tiers");
+  EXPECT_EQ(texte_rendu(copies() / "rapport_retabli.docx"), "La copie.");
+  EXPECT_FALSE(fs::exists(copies() / ".restitution-en-cours.docx"));
+}
+
 TEST_F(Restitution, LesRefusNeTouchentAucunFichier) {
   confirmer(source);
   ecrire_fichier(copies() / "image.png", "\x89PNG");
@@ -185,6 +211,13 @@ TEST_F(Restitution, LesRefusNeTouchentAucunFichier) {
   };
   for (const auto& [recu, attendu] : cas) EXPECT_EQ(recu, "ERREUR " + attendu);
   EXPECT_EQ(photographier(dossier), avant);
+
+  // A document that cannot be put in place leaves nothing behind.
+  fichiers.echec_renommage = "disque plein";
+  ecrire_copie(copies() / "1.docx", "Un texte.");
+  const auto avec_la_copie = photographier(dossier);
+  EXPECT_EQ(rendre(copies() / "1.docx"), "ERREUR écriture du document restitué : disque plein");
+  EXPECT_EQ(photographier(dossier), avec_la_copie);
 }
 
 TEST(NomDOrigine, UnNumeroListeDonneSaSourceUnPseudoPerdSaMarqueRienNeSortDuDossier) {

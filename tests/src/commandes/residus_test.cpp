@@ -9,6 +9,7 @@
 #include "chiffrement/fichiers_chiffres.hpp"
 #include "chiffrement/resolution_cle.hpp"
 #include "commandes/commandes_table.hpp"
+#include "enveloppe/rendu_document.hpp"
 #include "paquet/fichiers_du_paquet.hpp"
 #include "session_de_test.hpp"
 
@@ -229,6 +230,93 @@ TEST_F(Ecriture, UneTableQuiNePeutSEcrireRameneLAutreCommeAvant) {
   ASSERT_TRUE(ajouter({identite("P1", "L. Dupont")}));
   EXPECT_EQ(formes(table_de_session(), "P1"),
             (std::vector<std::string>{"Léa Dupont", "Dupont", "L. Dupont"}));
+}
+
+// A copy run paused on its second document: "Jeannot", a doubtful spelling
+// of P1, is left for the user, since no judge settles it.
+class Trancher : public SessionDeTest {
+ protected:
+  Trancher() {
+    source = dossier / "sources" / "Affaire";
+    ecrire_fichier(
+        source / "a_courrier.txt",
+        "Monsieur Jean Dupont a rencontré l'équipe de l'Atelier Brossard le 3 mars. Nous avons bien "
+        "reçu le courrier de monsieur Dupont et nous vous prions d'agréer nos salutations.\n");
+    ecrire_fichier(
+        source / "b_note.txt",
+        "Jeannot a présenté le budget de l'année devant le conseil. Nous avons reçu son courrier et "
+        "nous le remercions pour ce travail de qualité.\n");
+    vue("pseudo_preparer",
+        R"({"entrees":[{"code":"P1","categorie":"personne","genre":"masculin","formes":["Jean Dupont"],)"
+        R"("formes_douteuses":["Jeannot"]},)"
+        R"({"code":"O1","categorie":"organisation","genre":"inconnu","formes":["Atelier Brossard"]}]})");
+    vue("pseudo_attester", arguments_attester(cle));
+    pause = bilan(appeler("pseudo_traiter", R"({"chemin":)" + json(source.string()) + "}"));
+  }
+
+  static BilanCopies bilan(const std::string& recu) {
+    auto lu = lire_json<BilanCopies>(recu);
+    EXPECT_TRUE(lu) << recu;
+    return lu ? *lu : BilanCopies{};
+  }
+  std::string trancher(std::string_view verdicts) {
+    return appeler("pseudo_trancher", fmt::format(R"({{"verdicts":{}}})", verdicts));
+  }
+  std::size_t retenus() {
+    return aiguilleur->session()->avec([](EtatHote& e) { return e.verdicts_retenus.size(); });
+  }
+  fs::path copies() const { return source / "Affaire_fichiers_pseudo"; }
+
+  BilanCopies pause;
+};
+
+TEST_F(Trancher, UneReponseRefuseeNeRelancePasLaCourse) {
+  ASSERT_EQ(pause.en_cours, (source / "b_note.txt").string());
+  ASSERT_FALSE(pause.residus.empty());
+  EXPECT_EQ(pause.residus[0].surface, "Jeannot");
+  const std::size_t n = pause.residus.size();
+
+  EXPECT_EQ(trancher(fmt::format(R"([{{"index":{},"espece":"bruit"}}])", n)),
+            fmt::format("ERREUR ligne de résidu inconnue : {}", n));
+  EXPECT_EQ(trancher(R"([{"index":0,"espece":"Bruit"}])"), "ERREUR verdict inconnu : « Bruit »");
+  EXPECT_EQ(retenus(), 0u);
+  EXPECT_EQ(
+      trancher(R"([{"index":0,"espece":"bruit"},{"index":0,"espece":"fuite-assumee","motif":" "}])"),
+      "ERREUR FUITE ASSUMÉE SANS MOTIF : une identité qui part en clair doit porter la raison écrite de "
+      "l'opérateur");
+  EXPECT_EQ(retenus(), 1u);  // the answer before the refused one
+  EXPECT_FALSE(fs::exists(copies() / "2.docx"));
+
+  // No answer: the run goes on as it is, and pauses again on the same document.
+  aiguilleur->session()->avec([](EtatHote& e) { e.verdicts_retenus.clear(); });
+  const BilanCopies encore = bilan(trancher("[]"));
+  EXPECT_EQ(encore.en_cours, pause.en_cours);
+  EXPECT_EQ(encore.residus.size(), n);
+  EXPECT_FALSE(fs::exists(copies() / "2.docx"));
+}
+
+TEST_F(Trancher, UneIdentiteConfirmeeRejointLaCarteEtLaCourseReprend) {
+  ASSERT_FALSE(pause.residus.empty());
+  const BilanCopies fini = bilan(trancher(R"([{"index":0,"espece":"identite","motif":null}])"));
+  EXPECT_TRUE(fini.termine);
+  EXPECT_TRUE(fini.residus.empty());
+  ASSERT_EQ(fini.ecrits.size(), 4u);
+  EXPECT_EQ(fini.ecrits[2].destination, (copies() / "2.docx").string());
+  const auto copie = texte_de_sortie(lire_fichier(copies() / "2.md"), FormatSource::Md);
+  ASSERT_TRUE(copie);
+  EXPECT_EQ(copie->find("Jeannot"), std::string::npos) << *copie;
+
+  const std::vector<std::string> attendues = {"Jean Dupont", "Jeannot"};
+  auto du_paquet = paquet::ouvrir_table_du_paquet(copies() / "table.chiffree", cle);
+  ASSERT_TRUE(du_paquet) << du_paquet.error();
+  EXPECT_EQ(du_paquet->entrees[0].formes_reelles, attendues);
+  RapportMuet muet;
+  auto de_session =
+      dechiffrer_table(lire_fichier(table_session()), resoudre_cle(dossier_local, muet).value());
+  ASSERT_TRUE(de_session);
+  EXPECT_EQ(*de_session, *du_paquet);
+  EXPECT_EQ(appeler("pseudo_trancher", R"({"verdicts":[]})"),
+            "ERREUR aucun résidu à trancher — lancez d'abord un traitement.");
 }
 
 }  // namespace
