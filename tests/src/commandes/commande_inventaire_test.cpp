@@ -297,7 +297,12 @@ TEST_F(CommandeInventaire, UnDossierGenereDonneSesLignesSesDoutesEtUneTableQuiRe
 
   std::vector<LigneSaisie> lignes;
   for (const SaisieEntree& e : p->entrees) lignes.push_back(ligne_de(e));
+  // The child forces a test key: it must not inherit the host key provider
+  // that an earlier test of this program installed, so it starts afresh.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   DANS_UN_PROCESSUS_FILS(retrouver_chaque_graphie(lignes, source, code_de, dossier_ / "table.chiffree"));
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
