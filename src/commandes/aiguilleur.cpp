@@ -118,27 +118,27 @@ struct DrapeauxMenu {
 // Reads every argument in order; the first that fails ends the reading.
 template <class... S, std::size_t... I>
 Issue<std::tuple<typename S::Type...>> lire_arguments(const ValeurJson& arguments, std::string_view commande,
-                                                      std::index_sequence<I...>, const S&... specs) {
+                                                      std::index_sequence<I...>, const S&... descripteurs) {
   std::tuple<typename S::Type...> valeurs;
   std::optional<std::string> erreur;
-  [[maybe_unused]] auto lire_un = [&](const auto& spec, auto& sortie) {
+  [[maybe_unused]] auto lire_un = [&](const auto& descripteur, auto& sortie) {
     if (erreur) return;
-    auto lu = spec.lire(arguments, commande);
+    auto lu = descripteur.lire(arguments, commande);
     if (lu) {
       sortie = std::move(*lu);
     } else {
       erreur = std::move(lu.error());
     }
   };
-  (lire_un(specs, std::get<I>(valeurs)), ...);
+  (lire_un(descripteurs, std::get<I>(valeurs)), ...);
   if (erreur) return tl::unexpected(std::move(*erreur));
   return valeurs;
 }
 
 template <class... S>
 Issue<std::tuple<typename S::Type...>> lire_arguments(const ValeurJson& arguments, std::string_view commande,
-                                                      const S&... specs) {
-  return lire_arguments(arguments, commande, std::index_sequence_for<S...>{}, specs...);
+                                                      const S&... descripteurs) {
+  return lire_arguments(arguments, commande, std::index_sequence_for<S...>{}, descripteurs...);
 }
 
 template <class T>
@@ -192,11 +192,11 @@ struct Ligne {
 };
 
 template <class T, class... A, class... S>
-Ligne immediat(std::string_view nom, Immediat<T, A...> CorpsDesCommandes::*membre, S... specs) {
+Ligne immediat(std::string_view nom, Immediat<T, A...> CorpsDesCommandes::*membre, S... descripteurs) {
   static_assert(sizeof...(A) == sizeof...(S));
   return {
       nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
-        auto lus = lire_arguments(arguments, nom, specs...);
+        auto lus = lire_arguments(arguments, nom, descripteurs...);
         if (!lus) return reponse(tl::unexpected(std::move(lus.error())));
         const auto& corps = in.corps.*membre;
         if (!corps) return reponse(tl::unexpected(pas_disponible(nom)));
@@ -207,10 +207,10 @@ Ligne immediat(std::string_view nom, Immediat<T, A...> CorpsDesCommandes::*membr
 }
 
 template <class T, class... A, class... S>
-Ligne de_session(std::string_view nom, DeSession<T, A...> CorpsDesCommandes::*membre, S... specs) {
+Ligne de_session(std::string_view nom, DeSession<T, A...> CorpsDesCommandes::*membre, S... descripteurs) {
   static_assert(sizeof...(A) == sizeof...(S));
   return {nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
-            auto lus = lire_arguments(arguments, nom, specs...);
+            auto lus = lire_arguments(arguments, nom, descripteurs...);
             if (!lus) return reponse(tl::unexpected(std::move(lus.error())));
             if (!(in.corps.*membre)) return reponse(tl::unexpected(pas_disponible(nom)));
             in.serie.poster([&in, membre, valeurs = std::move(*lus), reponse = std::move(reponse)]() mutable {
@@ -241,9 +241,9 @@ using Preparee = std::variant<PartieLourde<T>, IssueCommande>;
 // Reads the arguments and runs the preparation.
 template <class T, class... A, class... S>
 Preparee<T> preparer(Interne& in, std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre,
-                     Repli<T> repli, const ValeurJson& arguments, const S&... specs) {
+                     Repli<T> repli, const ValeurJson& arguments, const S&... descripteurs) {
   try {
-    auto lus = lire_arguments(arguments, nom, specs...);
+    auto lus = lire_arguments(arguments, nom, descripteurs...);
     if (!lus) return IssueCommande(tl::unexpected(std::move(lus.error())));
     const auto& corps = in.corps.*membre;
     if (!corps) return IssueCommande(tl::unexpected(pas_disponible(nom)));
@@ -258,7 +258,7 @@ Preparee<T> preparer(Interne& in, std::string_view nom, DeFond<T, A...> CorpsDes
 
 template <class T, class... A, class... S>
 Ligne de_fond(std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre, Preparation ou,
-              Repli<T> repli, S... specs) {
+              Repli<T> repli, S... descripteurs) {
   static_assert(sizeof...(A) == sizeof...(S));
   return {nom, [=](Interne& in, ValeurJson arguments, Reponse reponse) {
             auto executer = [repli, reponse](const PartieLourde<T>& lourde, const JetonArret& jeton) {
@@ -270,8 +270,8 @@ Ligne de_fond(std::string_view nom, DeFond<T, A...> CorpsDesCommandes::*membre, 
               if (issue != nullptr) reponse(std::move(*issue));
               return issue != nullptr;
             };
-            auto preparation = [&in, nom, membre, repli, specs..., arguments = std::move(arguments)] {
-              return preparer(in, nom, membre, repli, arguments, specs...);
+            auto preparation = [&in, nom, membre, repli, descripteurs..., arguments = std::move(arguments)] {
+              return preparer(in, nom, membre, repli, arguments, descripteurs...);
             };
             auto refuser = [repli, reponse](const std::string& cause) { reponse(en_reponse(repli(cause))); };
             if (ou == Preparation::EnSerie) {
