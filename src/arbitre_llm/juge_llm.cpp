@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -179,7 +180,10 @@ std::vector<std::uint8_t> JugeLlm::juger_lot(const std::vector<ElementArbitrage>
   // after every worker has been joined.
   std::vector<VerdictArbitrage> issues(n);
   std::atomic<std::size_t> suivante{0};
-  std::atomic<std::size_t> faites{0};
+  // Counted and told under one lock, so that the "done" figures of the
+  // progress events arrive in increasing order whichever worker ends first.
+  std::mutex verrou_avancement;
+  std::size_t faites = 0;
   const auto travailleur = [&] {
     for (;;) {
       if (arret_demande()) {
@@ -189,7 +193,8 @@ std::vector<std::uint8_t> JugeLlm::juger_lot(const std::vector<ElementArbitrage>
       const std::size_t i = suivante.fetch_add(1);
       if (i >= n) return;
       issues[i] = juger_surface(elements[i].surface, elements[i].contexte);
-      const std::size_t fait = faites.fetch_add(1) + 1;
+      const std::lock_guard verrou(verrou_avancement);
+      const std::size_t fait = ++faites;
       rapport_->avancer(
           fait, n,
           zone ? fmt::format("  arbitrage : zone {}/{} · {}/{} de ce lot", zone->first, zone->second, fait, n)

@@ -89,7 +89,7 @@ struct Partage {
   RapportAvancement& rapport;
   std::vector<std::optional<VerdictInventaire>> issues;
   std::atomic<std::size_t> suivant{0};
-  std::atomic<std::uint64_t> faits{0};
+  std::uint64_t faits = 0;  // under verrou_compteurs
   std::atomic<bool> arrete{false};
   std::mutex verrou_compteurs;
   CompteursInventaire compteurs;
@@ -105,12 +105,11 @@ void travailleur_inventaire(Partage& partage) {
     if (indice >= partage.groupes.size()) return;
     CompteursInventaire locaux;
     partage.issues[indice] = juger_lot_inventaire(partage.juge, partage.groupes[indice], locaux);
-    {
-      const std::lock_guard verrou(partage.verrou_compteurs);
-      partage.compteurs += locaux;
-    }
-    signaler(partage.rapport, partage.faits.fetch_add(1) + 1, partage.groupes.size(),
-             *partage.issues[indice]);
+    // Counted and told under one lock, so that the "done" figures of the
+    // progress events arrive in increasing order whichever worker ends first.
+    const std::lock_guard verrou(partage.verrou_compteurs);
+    partage.compteurs += locaux;
+    signaler(partage.rapport, ++partage.faits, partage.groupes.size(), *partage.issues[indice]);
   }
 }
 
