@@ -100,15 +100,23 @@ constexpr std::array<std::string_view, 120> vocabulaire = {
     "travailler", "comprendre", "expliquer", "partager",    "construire", "améliorer",    "suivre",
     "mesurer"};
 
+// The same fixed sequence on every run (xorshift64), so that figures compare.
+class TirageFixe {
+ public:
+  std::uint64_t operator()() {
+    etat_ ^= etat_ << 13;
+    etat_ ^= etat_ >> 7;
+    etat_ ^= etat_ << 17;
+    return etat_;
+  }
+
+ private:
+  std::uint64_t etat_ = 0x9E3779B97F4A7C15ULL;
+};
+
 // Ordinary prose with a name now and then: exact, misspelled, reversed or alone.
 inline std::string texte_francais(std::size_t taille) {
-  std::uint64_t etat = 0x9E3779B97F4A7C15ULL;
-  auto suivant = [&etat] {
-    etat ^= etat << 13;
-    etat ^= etat >> 7;
-    etat ^= etat << 17;
-    return etat;
-  };
+  TirageFixe suivant;
   std::string texte;
   texte.reserve(taille + 200);
   std::size_t mots_de_la_phrase = 0;

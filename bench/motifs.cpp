@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus_francais.hpp"
+
 #include "regex_fr/motifs.hpp"
 #include "unicode/utf8.hpp"
 
@@ -81,13 +83,7 @@ constexpr std::array<std::string_view, 16> identifiants = {"06 12 34 56 78",
 
 // Sentences of prose with an identifier now and then, cut into paragraphs.
 std::string texte_avec_identifiants(std::size_t taille) {
-  std::uint64_t etat = 0x9E3779B97F4A7C15ULL;
-  auto suivant = [&etat] {
-    etat ^= etat << 13;
-    etat ^= etat >> 7;
-    etat ^= etat << 17;
-    return etat;
-  };
+  corpus_francais::TirageFixe suivant;
   std::string texte;
   texte.reserve(taille + 200);
   std::size_t mots = 0;
