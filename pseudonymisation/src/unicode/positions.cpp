@@ -1,10 +1,24 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
+
+namespace {
+
+// Index, in memory order, of the first byte of eight read at once whose high
+// bit `hauts` (not zero) holds.
+int premier_octet_haut(std::uint64_t hauts) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(hauts) / 8;
+  return std::countl_zero(hauts) / 8;
+}
+
+}  // namespace
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
@@ -95,16 +109,31 @@ std::size_t CurseurPositions::octet(std::size_t caractere) {
     caractere_ = std::min(caractere, index_->nombre_de_caracteres());
     octet_ = index_->octet(caractere_);
   }
-  while (caractere_ < caractere && octet_ < texte_.size()) {
-    // A run of ASCII bytes is a run of as many characters.
-    const std::size_t ascii = longueur_ascii(texte_.substr(octet_, caractere - caractere_));
-    if (ascii > 0) {
+  const char* const octets = texte_.data();
+  const std::size_t taille = texte_.size();
+  while (caractere_ < caractere && octet_ < taille) {
+    // Eight bytes at once: the ASCII ones before the first other one are as
+    // many characters.
+    if (caractere - caractere_ >= 8 && octet_ + 8 <= taille) {
+      std::uint64_t huit;
+      std::memcpy(&huit, octets + octet_, 8);
+      const std::uint64_t hauts = huit & 0x8080808080808080ULL;
+      const std::size_t ascii = hauts == 0 ? 8 : static_cast<std::size_t>(premier_octet_haut(hauts));
       octet_ += ascii;
       caractere_ += ascii;
+      if (ascii == 8) continue;
+    }
+    const auto b = static_cast<unsigned char>(octets[octet_]);
+    if (b < 0x80) {
+      ++octet_;
+    } else if (b >= 0xC2 && b <= 0xDF && octet_ + 1 < taille &&
+               (static_cast<unsigned char>(octets[octet_ + 1]) & 0xC0) == 0x80) {
+      // The two-byte sequences of accented Latin letters, without a call.
+      octet_ += 2;
     } else {
       passer_caractere(texte_, octet_);
-      ++caractere_;
     }
+    ++caractere_;
   }
   return octet_;
 }

@@ -46,8 +46,10 @@ TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
   std::string ascii_long;
   for (int i = 0; i < 700; ++i) ascii_long += i % 97 == 0 ? "€" : "x";
   const std::string errants = std::string(63, 'a') + "\x80\xFF" + std::string(130, 'b') + "\xE2\x82";
-  for (const std::string& texte : {melange, ascii_long, errants, std::string(128, 'z'), std::string(129, 'z'),
-                                   std::string(), std::string(64, 'q') + "é"}) {
+  // Two-byte leads cut short or overlong, beside whole ones.
+  const std::string paires = std::string("é\xC3") + "a\xC1\xBF\xDF\xBF" + std::string(20, 'c') + "\xC3";
+  for (const std::string& texte : {melange, ascii_long, errants, paires, std::string(128, 'z'),
+                                   std::string(129, 'z'), std::string(), std::string(64, 'q') + "é"}) {
     const IndexPositions index(texte);
     const std::size_t n = nombre_de_caracteres(texte);
     EXPECT_EQ(index.nombre_de_caracteres(), n);
