@@ -78,13 +78,6 @@ constexpr std::array<bool, 256> octets_de_mot = [] {
 // the concatenation of its characters' folds, without a call to ICU.
 constexpr char32_t fin_latin = 0x250;
 
-struct PliLatin {
-  char octets[6] = {};
-  std::uint8_t longueur = 0;
-  bool de_forme = false;
-  bool rapide = false;  // the fold fits, and the character folds alone
-};
-
 const std::array<PliLatin, fin_latin - 0x80>& plis_latins() {
   static const std::array<PliLatin, fin_latin - 0x80> plis = [] {
     std::array<PliLatin, fin_latin - 0x80> t{};
@@ -123,6 +116,11 @@ std::optional<char32_t> latin_en(std::string_view texte, std::size_t i) {
 }
 
 }  // namespace
+
+const PliLatin* pli_latin(std::string_view texte, std::size_t i) {
+  const auto l = latin_en(texte, i);
+  return l ? &plis_latins()[*l - 0x80] : nullptr;
+}
 
 // One pass for the words of ASCII, of the Latin letters of the table and of
 // apostrophes, folded straight into `forme`: their elision is cut there, and
