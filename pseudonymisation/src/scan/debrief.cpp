@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gazetteer/forme.hpp"
 #include "scan/lexique_hors_cadre.hpp"
 #include "unicode/ascii.hpp"
 #include "unicode/positions.hpp"
+#include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 
@@ -17,82 +20,168 @@ namespace {
 // An ASCII byte other than a letter, a digit or the apostrophe belongs to no
 // word of the comparison form: the form of a text is the forms of its runs
 // between such bytes, joined by single spaces. A run of ASCII letters and
-// digits is one word, whose form is its lower case; any other run is folded
-// by normaliser_forme. The classes are flags, so that those of a run's bytes
-// OR-ed together tell its kind.
-constexpr std::uint8_t separateur = 0;
-constexpr std::uint8_t lettre_ou_chiffre = 1;
-constexpr std::uint8_t a_plier = 2;
-
-constexpr std::array<std::uint8_t, 256> classes = [] {
-  std::array<std::uint8_t, 256> t{};
-  for (char32_t c = 0; c < 256; ++c) {
-    if (c >= 0x80 || c == U'\'') {
-      t[c] = a_plier;
-    } else if (est_lettre_ascii(c) || est_chiffre(c)) {
-      t[c] = lettre_ou_chiffre;
-    }
-  }
-  return t;
-}();
-
+// digits is one word, whose form is its lower case; any other run (holding an
+// apostrophe or a byte outside ASCII) is folded.
 struct Suite {
   std::size_t debut = 0;
   std::size_t fin = 0;
   bool brute = false;  // ASCII letters and digits only
 };
 
-// The run that starts at or after `octet`; false when none is left.
-bool prochaine_suite(std::string_view extrait, std::size_t octet, Suite& suite) {
-  const char* const octets = extrait.data();
-  const std::size_t taille = extrait.size();
-  while (octet < taille && classes[static_cast<unsigned char>(octets[octet])] == separateur) ++octet;
-  if (octet == taille) return false;
-  suite.debut = octet;
-  std::uint8_t vues = 0;
-  std::uint8_t classe = 0;
-  while (octet < taille && (classe = classes[static_cast<unsigned char>(octets[octet])]) != separateur) {
-    vues |= classe;
-    ++octet;
-  }
-  suite.fin = octet;
-  suite.brute = vues == lettre_ou_chiffre;
-  return true;
+constexpr std::uint64_t hauts = 0x8080808080808080ULL;
+constexpr std::uint64_t bas = 0x7F7F7F7F7F7F7F7FULL;
+
+constexpr std::uint64_t chaque_octet(unsigned char b) { return 0x0101010101010101ULL * b; }
+
+// For eight bytes below 0x80 each (`x`), the high bit of each byte that lies
+// between `premier` and `dernier`: no sum carries into the next byte.
+constexpr std::uint64_t entre(std::uint64_t x, unsigned char premier, unsigned char dernier) {
+  return (x + chaque_octet(0x80 - premier)) & ~(x + chaque_octet(0x7F - dernier)) & hauts;
 }
 
-// The form of a run without apostrophes whose letters outside ASCII all
-// fold alone into something, written into `forme` as normaliser_forme writes
-// it, without its general machinery; false for any other run (`forme` then
-// unspecified). No word of it folds to nothing, so none is dropped.
-bool plier_sans_icu(std::string_view suite, std::string& forme) {
-  forme.clear();
-  bool dans_mot = false;
-  const auto commencer = [&] {
-    if (!dans_mot && !forme.empty()) forme += ' ';
-    dans_mot = true;
-  };
-  for (std::size_t i = 0; i < suite.size();) {
-    const char c = suite[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      // Inside a run, an ASCII byte is a letter, a digit or an apostrophe.
-      if (c == '\'') return false;
-      commencer();
-      forme += minuscule_ascii(c);
-      ++i;
-      continue;
-    }
-    const PliLatin* pli = pli_latin(suite, i);
-    if (pli == nullptr || (pli->de_forme && (!pli->rapide || pli->longueur == 0))) return false;
-    if (pli->de_forme) {
-      commencer();
-      forme.append(pli->octets, pli->longueur);
-    } else {
-      dans_mot = false;
-    }
-    i += 2;
-  }
-  return true;
+// For eight bytes, the high bit of each one that belongs to a run, and of
+// each one of those that makes the run's form need folding.
+struct Classes8 {
+  std::uint64_t de_suite;
+  std::uint64_t a_plier;
+};
+
+constexpr Classes8 classer(std::uint64_t huit) {
+  const std::uint64_t hors_ascii = huit & hauts;
+  const std::uint64_t x = huit & bas;
+  const std::uint64_t apostrophes = entre(x, '\'', '\'') & ~hors_ascii;
+  const std::uint64_t lettres = entre(x | chaque_octet(0x20), 'a', 'z');
+  const std::uint64_t chiffres = entre(x, '0', '9');
+  const std::uint64_t a_plier = hors_ascii | apostrophes;
+  return {a_plier | lettres | chiffres, a_plier};
 }
+
+// The high bits of eight bytes (bit 7 of each) gathered into one byte, the
+// first byte's in the lowest bit: the products land on distinct bits.
+constexpr std::uint64_t tasser(std::uint64_t bits_hauts) {
+  return ((bits_hauts >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+// A segment's runs, found on two maps of one bit a byte (which bytes belong
+// to a run, which of those need folding) drawn eight bytes at a time: no
+// step waits for the run before it.
+class SuitesDuSegment {
+ public:
+  void lire(std::string_view extrait) {
+    extrait_ = extrait;
+    // One word more, left empty, ends every search.
+    const std::size_t mots = extrait.size() / 64 + 2;
+    de_suite_.assign(mots, 0);
+    a_plier_.assign(mots, 0);
+    for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
+      std::uint64_t de_suite = 0;
+      std::uint64_t a_plier = 0;
+      for (std::size_t huit = 0; huit < 8 && mot * 64 + huit * 8 < extrait.size(); ++huit) {
+        const Classes8 c = classer(huit_octets(extrait, mot * 64 + huit * 8));
+        de_suite |= tasser(c.de_suite) << (huit * 8);
+        a_plier |= tasser(c.a_plier) << (huit * 8);
+      }
+      de_suite_[mot] = de_suite;
+      a_plier_[mot] = a_plier;
+    }
+  }
+
+  std::string_view extrait() const { return extrait_; }
+
+  // The run that starts at or after `octet`; false when none is left.
+  bool suivante(std::size_t octet, Suite& suite) const {
+    if (octet >= extrait_.size()) return false;
+    std::size_t mot = octet / 64;
+    std::uint64_t bits = de_suite_[mot] & (~std::uint64_t{0} << (octet % 64));
+    while (bits == 0) {
+      if (++mot * 64 >= extrait_.size()) return false;
+      bits = de_suite_[mot];
+    }
+    suite.debut = mot * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    // The bytes past the end are no run's: the search for the end stops there.
+    bits = ~de_suite_[mot] & (~std::uint64_t{0} << (suite.debut % 64));
+    while (bits == 0) bits = ~de_suite_[++mot];
+    suite.fin = mot * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    suite.brute = !a_plier_entre(suite.debut, suite.fin);
+    return true;
+  }
+
+ private:
+  bool a_plier_entre(std::size_t debut, std::size_t fin) const {
+    for (std::size_t mot = debut / 64; mot * 64 < fin; ++mot) {
+      std::uint64_t bits = a_plier_[mot];
+      if (mot == debut / 64) bits &= ~std::uint64_t{0} << (debut % 64);
+      if (mot == fin / 64) bits &= (std::uint64_t{1} << (fin % 64)) - 1;
+      if (bits != 0) return true;
+    }
+    return false;
+  }
+
+  std::string_view extrait_;
+  std::vector<std::uint64_t> de_suite_;
+  std::vector<std::uint64_t> a_plier_;
+};
+
+// The comparison form of one run that is not only ASCII letters and digits,
+// in buffers kept from run to run.
+class PlieurDeSuites {
+ public:
+  // The form of `suite` as normaliser_forme writes it; `un_mot` tells when
+  // it is one word, which spares looking for its spaces.
+  std::string_view plier(std::string_view suite, bool& un_mot) {
+    if (const auto forme = plier_sans_icu(suite, un_mot)) return *forme;
+    normaliser_forme(suite, forme_);
+    un_mot = false;
+    return forme_;
+  }
+
+ private:
+  // A run without apostrophes whose letters outside ASCII all fold alone into
+  // something folds as the concatenation of its characters' folds, words cut
+  // at the letters of the table that separate them; none folds to nothing,
+  // so none is dropped. Nothing for any other run.
+  std::optional<std::string_view> plier_sans_icu(std::string_view suite, bool& un_mot) {
+    // Each byte gives at most three: a letter of two bytes folds to six at
+    // most, and a separator of two bytes to the space before the next word.
+    if (tampon_.size() < 3 * suite.size()) tampon_.resize(3 * suite.size());
+    char* const debut = tampon_.data();
+    char* sortie = debut;
+    bool dans_mot = false;
+    std::size_t mots = 0;
+    const auto commencer = [&] {
+      if (dans_mot) return;
+      if (sortie != debut) *sortie++ = ' ';
+      dans_mot = true;
+      ++mots;
+    };
+    for (std::size_t i = 0; i < suite.size();) {
+      const char c = suite[i];
+      if (static_cast<unsigned char>(c) < 0x80) {
+        // Inside a run, an ASCII byte is a letter, a digit or an apostrophe.
+        if (c == '\'') return std::nullopt;
+        commencer();
+        *sortie++ = minuscule_ascii(c);
+        ++i;
+        continue;
+      }
+      const PliLatin* pli = pli_latin(suite, i);
+      if (pli == nullptr || (pli->de_forme && (!pli->rapide || pli->longueur == 0))) return std::nullopt;
+      if (pli->de_forme) {
+        commencer();
+        std::memcpy(sortie, pli->octets, pli->longueur);
+        sortie += pli->longueur;
+      } else {
+        dans_mot = false;
+      }
+      i += 2;
+    }
+    un_mot = mots == 1;
+    return std::string_view(debut, static_cast<std::size_t>(sortie - debut));
+  }
+
+  std::string tampon_;
+  std::string forme_;
+};
 
 // A word of a segment's comparison form: a run of ASCII letters and digits
 // as the segment writes it (its form is its lower case), or a word of the
@@ -112,7 +201,7 @@ bool egal(const Mot& mot, std::string_view forme) {
 }
 
 // The first word of `forme` (a comparison form, or what is left of one), and
-// what follows it, without its separating space.
+// in `reste` what follows it, without its separating space.
 std::string_view premier_mot(std::string_view forme, std::string_view& reste) {
   const std::size_t espace = forme.find(' ');
   if (espace == std::string_view::npos) {
@@ -127,33 +216,27 @@ std::string_view premier_mot(std::string_view forme, std::string_view& reste) {
 // form of its run, then the words of the runs after it.
 class MotsSuivants {
  public:
-  MotsSuivants(std::string_view extrait, std::size_t octet, std::string_view reste_du_pli)
-      : extrait_(extrait), octet_(octet), forme_(reste_du_pli), en_attente_(!reste_du_pli.empty()) {
-    reste_ = forme_;
-  }
+  MotsSuivants(const SuitesDuSegment& suites, std::size_t octet, std::string_view reste_du_pli)
+      : suites_(suites), octet_(octet), reste_(reste_du_pli) {}
 
   std::optional<Mot> suivant() {
-    while (!en_attente_) {
+    while (reste_.empty()) {
       Suite suite;
-      if (!prochaine_suite(extrait_, octet_, suite)) return std::nullopt;
+      if (!suites_.suivante(octet_, suite)) return std::nullopt;
       octet_ = suite.fin;
-      const std::string_view texte = extrait_.substr(suite.debut, suite.fin - suite.debut);
+      const std::string_view texte = suites_.extrait().substr(suite.debut, suite.fin - suite.debut);
       if (suite.brute) return Mot{texte, true};
-      if (!plier_sans_icu(texte, forme_)) normaliser_forme(texte, forme_);
-      reste_ = forme_;
-      en_attente_ = !forme_.empty();
+      bool un_mot = false;
+      reste_ = plieur_.plier(texte, un_mot);
     }
-    const std::string_view mot = premier_mot(reste_, reste_);
-    en_attente_ = !reste_.empty();
-    return Mot{mot, false};
+    return Mot{premier_mot(reste_, reste_), false};
   }
 
  private:
-  std::string_view extrait_;
+  const SuitesDuSegment& suites_;
   std::size_t octet_;
-  std::string forme_;
-  std::string_view reste_;
-  bool en_attente_;
+  std::string_view reste_;  // in the caller's form of a run, then in plieur_
+  PlieurDeSuites plieur_;
 };
 
 // What a segment holds of the lexicon.
@@ -176,39 +259,46 @@ class ChercheurDuLexique {
     Trouvailles trouvailles;
     std::size_t rang = 0;
     Suite suite;
-    for (std::size_t octet = 0; prochaine_suite(extrait, octet, suite); octet = suite.fin) {
+    suites_.lire(extrait);
+    for (std::size_t octet = 0; suites_.suivante(octet, suite); octet = suite.fin) {
       const std::string_view texte = extrait.substr(suite.debut, suite.fin - suite.debut);
       if (suite.brute) {
-        examiner({texte, true}, rang++, extrait, suite.fin, {}, trouvailles);
+        const Mot mot{texte, true};
+        if (peut_ouvrir(mot)) examiner(mot, rang, suite.fin, {}, trouvailles);
+        ++rang;
         continue;
       }
-      if (!plier_sans_icu(texte, forme_)) normaliser_forme(texte, forme_);
-      std::string_view reste = forme_;
+      bool un_mot = false;
+      std::string_view reste = plieur_.plier(texte, un_mot);
       while (!reste.empty()) {
-        const std::string_view mot = premier_mot(reste, reste);
-        examiner({mot, false}, rang++, extrait, suite.fin, reste, trouvailles);
+        const Mot mot{un_mot ? std::exchange(reste, {}) : premier_mot(reste, reste), false};
+        if (peut_ouvrir(mot)) examiner(mot, rang, suite.fin, reste, trouvailles);
+        ++rang;
       }
     }
     return trouvailles;
   }
 
  private:
+  bool peut_ouvrir(const Mot& mot) const {
+    const std::string_view t = mot.texte;
+    if (t.empty()) return false;
+    const auto plier = [&](char c) { return mot.brut ? minuscule_ascii(c) : c; };
+    return lexique_.peut_ouvrir(plier(t[0]), t.size() < 2 ? '\0' : plier(t[1]), t.size());
+  }
+
   // Word `mot` of rank `rang`, followed by `reste_du_pli` and then by the
   // runs from byte `apres` on.
-  void examiner(const Mot& mot, std::size_t rang, std::string_view extrait, std::size_t apres,
-                std::string_view reste_du_pli, Trouvailles& trouvailles) {
-    const std::string_view t = mot.texte;
-    if (t.empty()) return;
-    const auto plier = [&](char c) { return mot.brut ? minuscule_ascii(c) : c; };
-    if (!lexique_.peut_ouvrir(plier(t[0]), t.size() < 2 ? '\0' : plier(t[1]), t.size())) return;
-    cle_.assign(t);
+  void examiner(const Mot& mot, std::size_t rang, std::size_t apres, std::string_view reste_du_pli,
+                Trouvailles& trouvailles) {
+    cle_.assign(mot.texte);
     if (mot.brut) {
       for (char& c : cle_) c = minuscule_ascii(c);
     }
     const auto candidates = lexique_.par_premier_mot.find(cle_);
     if (candidates == lexique_.par_premier_mot.end()) return;
     for (const ExpressionDuLexique& e : candidates->second) {
-      if (!suivie_de(e.mots, extrait, apres, reste_du_pli)) continue;
+      if (!suivie_de(e.mots, apres, reste_du_pli)) continue;
       switch (e.role) {
         case RoleExpression::Theme: trouvailles.theme = true; break;
         case RoleExpression::Ouverture: trouvailles.ouverture = rang; break;
@@ -217,9 +307,9 @@ class ChercheurDuLexique {
     }
   }
 
-  static bool suivie_de(const std::vector<std::string>& expression, std::string_view extrait,
-                        std::size_t apres, std::string_view reste_du_pli) {
-    MotsSuivants suivants(extrait, apres, reste_du_pli);
+  bool suivie_de(const std::vector<std::string>& expression, std::size_t apres,
+                 std::string_view reste_du_pli) const {
+    MotsSuivants suivants(suites_, apres, reste_du_pli);
     for (std::size_t k = 1; k < expression.size(); ++k) {
       const std::optional<Mot> mot = suivants.suivant();
       if (!mot || !egal(*mot, expression[k])) return false;
@@ -228,8 +318,9 @@ class ChercheurDuLexique {
   }
 
   const LexiqueHorsCadre& lexique_;
-  std::string forme_;  // the form of the run being read
-  std::string cle_;    // the word looked up
+  SuitesDuSegment suites_;
+  PlieurDeSuites plieur_;
+  std::string cle_;  // the word looked up
 };
 
 }  // namespace

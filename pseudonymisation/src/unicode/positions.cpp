@@ -1,24 +1,10 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
-
-namespace {
-
-// Index, in memory order, of the first byte of eight read at once whose high
-// bit `hauts` (not zero) holds.
-int premier_octet_haut(std::uint64_t hauts) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(hauts) / 8;
-  return std::countl_zero(hauts) / 8;
-}
-
-}  // namespace
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
@@ -115,10 +101,8 @@ std::size_t CurseurPositions::octet(std::size_t caractere) {
     // Eight bytes at once: the ASCII ones before the first other one are as
     // many characters.
     if (caractere - caractere_ >= 8 && octet_ + 8 <= taille) {
-      std::uint64_t huit;
-      std::memcpy(&huit, octets + octet_, 8);
-      const std::uint64_t hauts = huit & 0x8080808080808080ULL;
-      const std::size_t ascii = hauts == 0 ? 8 : static_cast<std::size_t>(premier_octet_haut(hauts));
+      const std::uint64_t hauts = huit_octets(texte_, octet_) & 0x8080808080808080ULL;
+      const std::size_t ascii = hauts == 0 ? 8 : premier_octet_haut(hauts);
       octet_ += ascii;
       caractere_ += ascii;
       if (ascii == 8) continue;
