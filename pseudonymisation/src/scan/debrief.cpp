@@ -216,8 +216,10 @@ std::string_view premier_mot(std::string_view forme, std::string_view& reste) {
 // form of its run, then the words of the runs after it.
 class MotsSuivants {
  public:
-  MotsSuivants(const SuitesDuSegment& suites, std::size_t octet, std::string_view reste_du_pli)
-      : suites_(suites), octet_(octet), reste_(reste_du_pli) {}
+  // `plieur` is not the one whose form holds `reste_du_pli`.
+  MotsSuivants(const SuitesDuSegment& suites, std::size_t octet, std::string_view reste_du_pli,
+               PlieurDeSuites& plieur)
+      : suites_(suites), octet_(octet), reste_(reste_du_pli), plieur_(plieur) {}
 
   std::optional<Mot> suivant() {
     while (reste_.empty()) {
@@ -236,7 +238,7 @@ class MotsSuivants {
   const SuitesDuSegment& suites_;
   std::size_t octet_;
   std::string_view reste_;  // in the caller's form of a run, then in plieur_
-  PlieurDeSuites plieur_;
+  PlieurDeSuites& plieur_;
 };
 
 // What a segment holds of the lexicon.
@@ -308,8 +310,8 @@ class ChercheurDuLexique {
   }
 
   bool suivie_de(const std::vector<std::string>& expression, std::size_t apres,
-                 std::string_view reste_du_pli) const {
-    MotsSuivants suivants(suites_, apres, reste_du_pli);
+                 std::string_view reste_du_pli) {
+    MotsSuivants suivants(suites_, apres, reste_du_pli, plieur_des_suivants_);
     for (std::size_t k = 1; k < expression.size(); ++k) {
       const std::optional<Mot> mot = suivants.suivant();
       if (!mot || !egal(*mot, expression[k])) return false;
@@ -320,6 +322,7 @@ class ChercheurDuLexique {
   const LexiqueHorsCadre& lexique_;
   SuitesDuSegment suites_;
   PlieurDeSuites plieur_;
+  PlieurDeSuites plieur_des_suivants_;
   std::string cle_;  // the word looked up
 };
 

@@ -1,10 +1,38 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
+
+namespace {
+
+constexpr std::uint64_t hauts = 0x8080808080808080ULL;
+
+// How many characters eight bytes read by huit_octets hold when they are
+// ASCII and whole two-byte sequences only (leads C2 to DF, none cut at either
+// edge), as passer_caractere counts them; 0 for any other eight bytes. Each
+// test is on the high bit of every byte, where no shift or sum carries.
+std::size_t caracteres_courts(std::uint64_t huit) {
+  const std::uint64_t haut = huit & hauts;
+  if (haut == 0) return 8;
+  const std::uint64_t bit6 = (huit << 1) & hauts;
+  const std::uint64_t bit5 = (huit << 2) & hauts;
+  const std::uint64_t tetes = haut & bit6 & ~bit5;   // 110xxxxx
+  const std::uint64_t suites = haut & ~bit6;         // 10xxxxxx
+  const std::uint64_t longues = haut & bit6 & bit5;  // 111xxxxx: three bytes or more, or stray
+  // C0 and C1 begin overlong forms: their bits 4 to 1 are all zero.
+  const std::uint64_t non_surlongues = ((huit & 0x1E1E1E1E1E1E1E1EULL) + 0x7F7F7F7F7F7F7F7FULL) & hauts;
+  if (longues != 0 || (tetes & ~non_surlongues) != 0 || (tetes >> 56) != 0 || suites != (tetes << 8)) {
+    return 0;
+  }
+  return 8 - static_cast<std::size_t>(std::popcount(suites));
+}
+
+}  // namespace
 
 std::size_t octet_du_caractere(std::string_view texte, std::size_t caractere) {
   std::size_t octet = 0;
@@ -98,14 +126,18 @@ std::size_t CurseurPositions::octet(std::size_t caractere) {
   const char* const octets = texte_.data();
   const std::size_t taille = texte_.size();
   while (caractere_ < caractere && octet_ < taille) {
-    // Eight bytes at once: the ASCII ones before the first other one are as
-    // many characters.
+    // Eight bytes at once: all of them when they are whole characters of one
+    // or two bytes, else the ASCII ones before the first other one.
     if (caractere - caractere_ >= 8 && octet_ + 8 <= taille) {
-      const std::uint64_t hauts = huit_octets(texte_, octet_) & 0x8080808080808080ULL;
-      const std::size_t ascii = hauts == 0 ? 8 : premier_octet_haut(hauts);
+      const std::uint64_t huit = huit_octets(texte_, octet_);
+      if (const std::size_t n = caracteres_courts(huit); n != 0) {
+        octet_ += 8;
+        caractere_ += n;
+        continue;
+      }
+      const std::size_t ascii = premier_octet_haut(huit & hauts);
       octet_ += ascii;
       caractere_ += ascii;
-      if (ascii == 8) continue;
     }
     const auto b = static_cast<unsigned char>(octets[octet_]);
     if (b < 0x80) {
