@@ -1,11 +1,16 @@
 #include "scan/debrief.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gazetteer/forme.hpp"
 #include "scan/lexique_hors_cadre.hpp"
@@ -62,6 +67,41 @@ constexpr std::uint64_t tasser(std::uint64_t bits_hauts) {
   return ((bits_hauts >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+// The maps' bits for the 64 bytes at `octets` (the `n` < 64 left at the end
+// of a segment, the bytes past them read as zeros, which are separators).
+void classer64(const char* octets, std::size_t n, std::uint64_t& de_suite, std::uint64_t& a_plier) {
+  de_suite = 0;
+  a_plier = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at once where the machine has it (every x86-64); the tail of
+  // a segment goes the way of eight bytes, so that both ways are exercised.
+  if (n >= 64) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets + 16 * k));
+      // A byte lies in [c, c + d] when its distance above c, wrapped, is at most d.
+      const auto dans = [&](__m128i x, char c, char d) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(x, _mm_set1_epi8(c)), _mm_set1_epi8(d)), zero);
+      };
+      const __m128i lettres = dans(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+      const __m128i chiffres = dans(v, '0', '9' - '0');
+      const __m128i apostrophes = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
+      const auto plier = static_cast<std::uint32_t>(_mm_movemask_epi8(v) | _mm_movemask_epi8(apostrophes));
+      const auto dedans = plier | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(lettres, chiffres)));
+      de_suite |= std::uint64_t{dedans} << (16 * k);
+      a_plier |= std::uint64_t{plier} << (16 * k);
+    }
+    return;
+  }
+#endif
+  const std::string_view reste(octets, std::min<std::size_t>(n, 64));
+  for (std::size_t huit = 0; huit * 8 < reste.size(); ++huit) {
+    const Classes8 c = classer(huit_octets(reste, huit * 8));
+    de_suite |= tasser(c.de_suite) << (huit * 8);
+    a_plier |= tasser(c.a_plier) << (huit * 8);
+  }
+}
+
 // A segment's runs, found on two maps of one bit a byte (which bytes belong
 // to a run, which of those need folding) drawn eight bytes at a time: no
 // step waits for the run before it.
@@ -74,15 +114,7 @@ class SuitesDuSegment {
     de_suite_.assign(mots, 0);
     a_plier_.assign(mots, 0);
     for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
-      std::uint64_t de_suite = 0;
-      std::uint64_t a_plier = 0;
-      for (std::size_t huit = 0; huit < 8 && mot * 64 + huit * 8 < extrait.size(); ++huit) {
-        const Classes8 c = classer(huit_octets(extrait, mot * 64 + huit * 8));
-        de_suite |= tasser(c.de_suite) << (huit * 8);
-        a_plier |= tasser(c.a_plier) << (huit * 8);
-      }
-      de_suite_[mot] = de_suite;
-      a_plier_[mot] = a_plier;
+      classer64(extrait.data() + mot * 64, extrait.size() - mot * 64, de_suite_[mot], a_plier_[mot]);
     }
   }
 
