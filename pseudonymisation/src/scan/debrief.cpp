@@ -111,8 +111,11 @@ class SuitesDuSegment {
     extrait_ = extrait;
     // One word more, left empty, ends every search.
     const std::size_t mots = extrait.size() / 64 + 2;
-    de_suite_.assign(mots, 0);
-    a_plier_.assign(mots, 0);
+    if (de_suite_.size() < mots) {
+      de_suite_.resize(mots);
+      a_plier_.resize(mots);
+    }
+    de_suite_[(extrait.size() + 63) / 64] = 0;
     for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
       classer64(extrait.data() + mot * 64, extrait.size() - mot * 64, de_suite_[mot], a_plier_[mot]);
     }
@@ -130,16 +133,32 @@ class SuitesDuSegment {
       bits = de_suite_[mot];
     }
     suite.debut = mot * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    // The bytes past the end are no run's: the search for the end stops there.
-    bits = ~de_suite_[mot] & (~std::uint64_t{0} << (suite.debut % 64));
-    while (bits == 0) bits = ~de_suite_[++mot];
-    suite.fin = mot * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    suite.fin = fin(suite.debut);
     suite.brute = !a_plier_entre(suite.debut, suite.fin);
     return true;
   }
 
- private:
+  // The bits of the bytes where a run starts, in word `mot` of the maps.
+  std::uint64_t debuts(std::size_t mot) const {
+    const std::uint64_t dedans = de_suite_[mot];
+    const std::uint64_t avant = mot == 0 ? 0 : de_suite_[mot - 1] >> 63;
+    return dedans & ~((dedans << 1) | avant);
+  }
+
+  // Where the run that holds byte `debut` ends. The bytes past the end are
+  // no run's: the search stops there.
+  std::size_t fin(std::size_t debut) const {
+    std::size_t mot = debut / 64;
+    std::uint64_t bits = ~de_suite_[mot] & (~std::uint64_t{0} << (debut % 64));
+    while (bits == 0) bits = ~de_suite_[++mot];
+    return mot * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
   bool a_plier_entre(std::size_t debut, std::size_t fin) const {
+    // Most runs lie in one word of the map.
+    if (debut % 64 + (fin - debut) < 64) {
+      return ((a_plier_[debut / 64] >> (debut % 64)) & ((std::uint64_t{1} << (fin - debut)) - 1)) != 0;
+    }
     for (std::size_t mot = debut / 64; mot * 64 < fin; ++mot) {
       std::uint64_t bits = a_plier_[mot];
       if (mot == debut / 64) bits &= ~std::uint64_t{0} << (debut % 64);
@@ -149,6 +168,7 @@ class SuitesDuSegment {
     return false;
   }
 
+ private:
   std::string_view extrait_;
   std::vector<std::uint64_t> de_suite_;
   std::vector<std::uint64_t> a_plier_;
@@ -275,45 +295,81 @@ class MotsSuivants {
 
 // What a segment holds of the lexicon.
 struct Trouvailles {
+  // Where a word stands in the segment's form: the byte where its run starts,
+  // then its rank among the words of that run's form.
+  using Rang = std::pair<std::size_t, std::size_t>;
+
   bool theme = false;
-  // The rank of the word where the last occurrence of any opening (closing)
-  // expression starts, the furthest one winning; nothing when none occurs.
-  std::optional<std::size_t> ouverture;
-  std::optional<std::size_t> fermeture;
+  // The word where the last occurrence of any opening (closing) expression
+  // starts, the furthest one winning; nothing when none occurs.
+  std::optional<Rang> ouverture;
+  std::optional<Rang> fermeture;
+
+  static void plus_loin(std::optional<Rang>& actuel, Rang rang) {
+    if (!actuel || *actuel < rang) actuel = rang;
+  }
 };
 
-// One pass over the words of a segment's form: an occurrence starts at a word
-// that is the expression's first word. Ranks grow, so the last hit is the
-// furthest. The buffers live as long as the debrief.
+// The words of a segment's form that are an expression's first word: an
+// occurrence starts there. The runs are first sorted out in one pass without
+// a branch per run: those of ASCII letters and digits whose first bytes and
+// length may begin an expression, and those to fold; only these are then
+// read. The buffers live as long as the debrief.
 class ChercheurDuLexique {
  public:
   explicit ChercheurDuLexique(const LexiqueHorsCadre& lexique) : lexique_(lexique) {}
 
   Trouvailles chercher(std::string_view extrait) {
     Trouvailles trouvailles;
-    std::size_t rang = 0;
-    Suite suite;
-    suites_.lire(extrait);
-    for (std::size_t octet = 0; suites_.suivante(octet, suite); octet = suite.fin) {
-      const std::string_view texte = extrait.substr(suite.debut, suite.fin - suite.debut);
-      if (suite.brute) {
-        const Mot mot{texte, true};
-        if (peut_ouvrir(mot)) examiner(mot, rang, suite.fin, {}, trouvailles);
-        ++rang;
-        continue;
-      }
+    trier(extrait);
+    for (std::size_t i = 0; i < candidates_; ++i) {
+      const Suite& s = suites_triees_[i];
+      examiner({extrait.substr(s.debut, s.fin - s.debut), true}, {s.debut, 0}, s.fin, {}, trouvailles);
+    }
+    for (std::size_t i = 0; i < a_plier_; ++i) {
+      const Suite& s = suites_triees_[suites_triees_.size() - 1 - i];
       bool un_mot = false;
-      std::string_view reste = plieur_.plier(texte, un_mot);
-      while (!reste.empty()) {
+      std::string_view reste = plieur_.plier(extrait.substr(s.debut, s.fin - s.debut), un_mot);
+      for (std::size_t rang = 0; !reste.empty(); ++rang) {
         const Mot mot{un_mot ? std::exchange(reste, {}) : premier_mot(reste, reste), false};
-        if (peut_ouvrir(mot)) examiner(mot, rang, suite.fin, reste, trouvailles);
-        ++rang;
+        if (peut_ouvrir(mot)) examiner(mot, {s.debut, rang}, s.fin, reste, trouvailles);
       }
     }
     return trouvailles;
   }
 
  private:
+  // Fills suites_triees_ with the candidate runs from the front and the runs
+  // to fold from the back.
+  void trier(std::string_view extrait) {
+    suites_.lire(extrait);
+    candidates_ = 0;
+    a_plier_ = 0;
+    // A run takes two bytes at least with its separator: this many cannot overflow.
+    const std::size_t plus = extrait.size() / 2 + 2;
+    if (suites_triees_.size() < plus) suites_triees_.resize(plus);
+    const std::size_t dernier = suites_triees_.size() - 1;
+    for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
+      std::uint64_t debuts = suites_.debuts(mot);
+      while (debuts != 0) {
+        Suite s;
+        s.debut = mot * 64 + static_cast<std::size_t>(std::countr_zero(debuts));
+        debuts &= debuts - 1;
+        s.fin = suites_.fin(s.debut);
+        s.brute = !suites_.a_plier_entre(s.debut, s.fin);
+        const std::size_t taille = s.fin - s.debut;
+        // In a run of ASCII letters and digits, setting bit 5 lower-cases.
+        const auto premier = static_cast<char>(extrait[s.debut] | 0x20);
+        const auto second = static_cast<char>(extrait[std::min(s.debut + 1, extrait.size() - 1)] | 0x20);
+        const bool candidate = s.brute && lexique_.peut_ouvrir(premier, second, taille);
+        suites_triees_[candidates_] = s;
+        candidates_ += candidate ? 1 : 0;
+        suites_triees_[dernier - a_plier_] = s;
+        a_plier_ += s.brute ? 0 : 1;
+      }
+    }
+  }
+
   bool peut_ouvrir(const Mot& mot) const {
     const std::string_view t = mot.texte;
     if (t.empty()) return false;
@@ -323,7 +379,7 @@ class ChercheurDuLexique {
 
   // Word `mot` of rank `rang`, followed by `reste_du_pli` and then by the
   // runs from byte `apres` on.
-  void examiner(const Mot& mot, std::size_t rang, std::size_t apres, std::string_view reste_du_pli,
+  void examiner(const Mot& mot, Trouvailles::Rang rang, std::size_t apres, std::string_view reste_du_pli,
                 Trouvailles& trouvailles) {
     cle_.assign(mot.texte);
     if (mot.brut) {
@@ -335,8 +391,8 @@ class ChercheurDuLexique {
       if (!suivie_de(e.mots, apres, reste_du_pli)) continue;
       switch (e.role) {
         case RoleExpression::Theme: trouvailles.theme = true; break;
-        case RoleExpression::Ouverture: trouvailles.ouverture = rang; break;
-        case RoleExpression::Fermeture: trouvailles.fermeture = rang; break;
+        case RoleExpression::Ouverture: Trouvailles::plus_loin(trouvailles.ouverture, rang); break;
+        case RoleExpression::Fermeture: Trouvailles::plus_loin(trouvailles.fermeture, rang); break;
       }
     }
   }
@@ -353,6 +409,9 @@ class ChercheurDuLexique {
 
   const LexiqueHorsCadre& lexique_;
   SuitesDuSegment suites_;
+  std::vector<Suite> suites_triees_;
+  std::size_t candidates_ = 0;
+  std::size_t a_plier_ = 0;
   PlieurDeSuites plieur_;
   PlieurDeSuites plieur_des_suivants_;
   std::string cle_;  // the word looked up

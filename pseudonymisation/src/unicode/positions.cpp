@@ -1,7 +1,6 @@
 #include "unicode/positions.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "unicode/utf8.hpp"
@@ -29,7 +28,8 @@ std::size_t caracteres_courts(std::uint64_t huit) {
   if (longues != 0 || (tetes & ~non_surlongues) != 0 || (tetes >> 56) != 0 || suites != (tetes << 8)) {
     return 0;
   }
-  return 8 - static_cast<std::size_t>(std::popcount(suites));
+  // The bytes' high bits added up by one product (no POPCNT on every x86-64).
+  return 8 - static_cast<std::size_t>(((suites >> 7) * 0x0101010101010101ULL) >> 56);
 }
 
 }  // namespace
