@@ -67,15 +67,17 @@ constexpr std::uint64_t tasser(std::uint64_t bits_hauts) {
   return ((bits_hauts >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
-// The maps' bits for the 64 bytes at `octets` (the `n` < 64 left at the end
-// of a segment, the bytes past them read as zeros, which are separators).
-void classer64(const char* octets, std::size_t n, std::uint64_t& de_suite, std::uint64_t& a_plier) {
+// The maps' bits for the `n` bytes at `octets` (64 at most; the bytes past
+// them read as zeros, which are separators), of which `lisibles` may be read.
+void classer64(const char* octets, std::size_t n, std::size_t lisibles, std::uint64_t& de_suite,
+               std::uint64_t& a_plier) {
   de_suite = 0;
   a_plier = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at once where the machine has it (every x86-64); the tail of
-  // a segment goes the way of eight bytes, so that both ways are exercised.
-  if (n >= 64) {
+  // Sixteen bytes at once where the machine has it (every x86-64), reading on
+  // into the text after the segment; the end of the text goes the way of
+  // eight bytes, so that both ways are exercised.
+  if (lisibles >= 64) {
     const __m128i zero = _mm_setzero_si128();
     for (std::size_t k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets + 16 * k));
@@ -87,9 +89,14 @@ void classer64(const char* octets, std::size_t n, std::uint64_t& de_suite, std::
       const __m128i chiffres = dans(v, '0', '9' - '0');
       const __m128i apostrophes = _mm_cmpeq_epi8(v, _mm_set1_epi8('\''));
       const auto plier = static_cast<std::uint32_t>(_mm_movemask_epi8(v) | _mm_movemask_epi8(apostrophes));
-      const auto dedans = plier | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(lettres, chiffres)));
+      const auto dedans =
+          plier | static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(lettres, chiffres)));
       de_suite |= std::uint64_t{dedans} << (16 * k);
       a_plier |= std::uint64_t{plier} << (16 * k);
+    }
+    if (n < 64) {
+      de_suite &= (std::uint64_t{1} << n) - 1;
+      a_plier &= (std::uint64_t{1} << n) - 1;
     }
     return;
   }
@@ -107,7 +114,8 @@ void classer64(const char* octets, std::size_t n, std::uint64_t& de_suite, std::
 // step waits for the run before it.
 class SuitesDuSegment {
  public:
-  void lire(std::string_view extrait) {
+  // `extrait` lies in a text that goes on for `lisibles` bytes from its start.
+  void lire(std::string_view extrait, std::size_t lisibles) {
     extrait_ = extrait;
     // One word more, left empty, ends every search.
     const std::size_t mots = extrait.size() / 64 + 2;
@@ -117,7 +125,8 @@ class SuitesDuSegment {
     }
     de_suite_[(extrait.size() + 63) / 64] = 0;
     for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
-      classer64(extrait.data() + mot * 64, extrait.size() - mot * 64, de_suite_[mot], a_plier_[mot]);
+      classer64(extrait.data() + mot * 64, extrait.size() - mot * 64, lisibles - mot * 64, de_suite_[mot],
+                a_plier_[mot]);
     }
   }
 
@@ -216,11 +225,12 @@ class PlieurDeSuites {
         ++i;
         continue;
       }
-      const PliLatin* pli = pli_latin(suite, i);
+      const PliLatin* pli = pli_latin(plis_, suite, i);
       if (pli == nullptr || (pli->de_forme && (!pli->rapide || pli->longueur == 0))) return std::nullopt;
       if (pli->de_forme) {
         commencer();
-        std::memcpy(sortie, pli->octets, pli->longueur);
+        // All six bytes, the bound above leaving room: a copy of fixed size is no call.
+        std::memcpy(sortie, pli->octets, sizeof pli->octets);
         sortie += pli->longueur;
       } else {
         dans_mot = false;
@@ -231,6 +241,7 @@ class PlieurDeSuites {
     return std::string_view(debut, static_cast<std::size_t>(sortie - debut));
   }
 
+  const PliLatin* plis_ = plis_latins();
   std::string tampon_;
   std::string forme_;
 };
@@ -319,9 +330,10 @@ class ChercheurDuLexique {
  public:
   explicit ChercheurDuLexique(const LexiqueHorsCadre& lexique) : lexique_(lexique) {}
 
-  Trouvailles chercher(std::string_view extrait) {
+  // `extrait` lies in a text that goes on for `lisibles` bytes from its start.
+  Trouvailles chercher(std::string_view extrait, std::size_t lisibles) {
     Trouvailles trouvailles;
-    trier(extrait);
+    trier(extrait, lisibles);
     for (std::size_t i = 0; i < candidates_; ++i) {
       const Suite& s = suites_triees_[i];
       examiner({extrait.substr(s.debut, s.fin - s.debut), true}, {s.debut, 0}, s.fin, {}, trouvailles);
@@ -341,14 +353,14 @@ class ChercheurDuLexique {
  private:
   // Fills suites_triees_ with the candidate runs from the front and the runs
   // to fold from the back.
-  void trier(std::string_view extrait) {
-    suites_.lire(extrait);
+  void trier(std::string_view extrait, std::size_t lisibles) {
+    suites_.lire(extrait, lisibles);
     candidates_ = 0;
     a_plier_ = 0;
     // A run takes two bytes at least with its separator: this many cannot overflow.
     const std::size_t plus = extrait.size() / 2 + 2;
     if (suites_triees_.size() < plus) suites_triees_.resize(plus);
-    const std::size_t dernier = suites_triees_.size() - 1;
+    const std::size_t fond = suites_triees_.size() - 1;
     for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
       std::uint64_t debuts = suites_.debuts(mot);
       while (debuts != 0) {
@@ -361,10 +373,11 @@ class ChercheurDuLexique {
         // In a run of ASCII letters and digits, setting bit 5 lower-cases.
         const auto premier = static_cast<char>(extrait[s.debut] | 0x20);
         const auto second = static_cast<char>(extrait[std::min(s.debut + 1, extrait.size() - 1)] | 0x20);
-        const bool candidate = s.brute && lexique_.peut_ouvrir(premier, second, taille);
+        const auto dernier = static_cast<char>(extrait[s.fin - 1] | 0x20);
+        const bool candidate = s.brute && lexique_.peut_ouvrir(premier, second, dernier, taille);
         suites_triees_[candidates_] = s;
         candidates_ += candidate ? 1 : 0;
-        suites_triees_[dernier - a_plier_] = s;
+        suites_triees_[fond - a_plier_] = s;
         a_plier_ += s.brute ? 0 : 1;
       }
     }
@@ -374,7 +387,7 @@ class ChercheurDuLexique {
     const std::string_view t = mot.texte;
     if (t.empty()) return false;
     const auto plier = [&](char c) { return mot.brut ? minuscule_ascii(c) : c; };
-    return lexique_.peut_ouvrir(plier(t[0]), t.size() < 2 ? '\0' : plier(t[1]), t.size());
+    return lexique_.peut_ouvrir(plier(t[0]), t.size() < 2 ? '\0' : plier(t[1]), plier(t.back()), t.size());
   }
 
   // Word `mot` of rank `rang`, followed by `reste_du_pli` and then by the
@@ -427,7 +440,10 @@ void debrief_hors_cadre(std::string_view texte, std::vector<DescripteurSegment>&
   for (DescripteurSegment& segment : segments) {
     const std::string_view extrait =
         segment.fin > segment.debut ? positions.extrait(segment.debut, segment.fin) : std::string_view{};
-    const Trouvailles trouvailles = chercheur.chercher(extrait);
+    // The extract is a view into the text: the bytes after it may be read.
+    const std::size_t lisibles =
+        extrait.empty() ? 0 : static_cast<std::size_t>(texte.data() + texte.size() - extrait.data());
+    const Trouvailles trouvailles = chercheur.chercher(extrait, lisibles);
     const bool signale = dans_le_off || trouvailles.ouverture.has_value() || trouvailles.theme;
 
     if (trouvailles.ouverture) {

@@ -59,9 +59,8 @@ void classer(LexiqueHorsCadre& lexique, const std::vector<std::string>& expressi
     const std::string& premier = mots.front();
     const auto initiale = static_cast<unsigned char>(premier[0]);
     if (premier.size() < 32) lexique.longueurs_par_initiale[initiale] |= std::uint32_t{1} << premier.size();
-    if (premier.size() >= 2) {
-      lexique.paires_initiales.set((std::size_t{initiale} << 8) | static_cast<unsigned char>(premier[1]));
-    }
+    lexique.empreintes.set(LexiqueHorsCadre::empreinte(premier[0], premier.size() < 2 ? '\0' : premier[1],
+                                                       premier.back(), premier.size()));
     lexique.par_premier_mot[premier].push_back({std::move(mots), role});
   }
 }

@@ -40,19 +40,25 @@ struct LexiqueHorsCadre {
   std::unordered_map<std::string, std::vector<ExpressionDuLexique>, HachageMot, std::equal_to<>>
       par_premier_mot;
   // For each first byte, bit n set when a first word of n bytes (n < 32)
-  // starts with it; and each pair of first two bytes of a first word: most
-  // words of a text are turned away without a look-up.
+  // starts with it; and, for each first word, a bit drawn from its first,
+  // second and last bytes and its length: most words of a text are turned
+  // away without a look-up.
   std::array<std::uint32_t, 256> longueurs_par_initiale{};
-  std::bitset<65536> paires_initiales;
+  std::bitset<8192> empreintes;
+
+  static std::size_t empreinte(char premier, char second, char dernier, std::size_t taille) {
+    const auto octet = [](char c) { return std::size_t{static_cast<unsigned char>(c)}; };
+    return (((octet(premier) * 31 + octet(second)) * 31 + octet(dernier)) * 31 + taille) % 8192;
+  }
 
   // Whether a word of `taille` bytes, whose first bytes are `premier` and
-  // (from two bytes on) `second`, may be the first word of an expression (no
-  // false "no").
-  bool peut_ouvrir(char premier, char second, std::size_t taille) const {
-    const auto p = static_cast<unsigned char>(premier);
+  // `second` (from two bytes on) and whose last is `dernier`, may be the first
+  // word of an expression (no false "no").
+  bool peut_ouvrir(char premier, char second, char dernier, std::size_t taille) const {
     if (taille == 0) return false;
+    const auto p = static_cast<unsigned char>(premier);
     if (taille < 32 && ((longueurs_par_initiale[p] >> taille) & 1U) == 0) return false;
-    return taille == 1 || paires_initiales.test((std::size_t{p} << 8) | static_cast<unsigned char>(second));
+    return empreintes.test(empreinte(premier, taille < 2 ? '\0' : second, dernier, taille));
   }
 };
 
