@@ -5,6 +5,10 @@
 
 #include "unicode/utf8.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pseudonymisation {
 
 namespace {
@@ -31,6 +35,26 @@ std::size_t caracteres_courts(std::uint64_t huit) {
   // The bytes' high bits added up by one product (no POPCNT on every x86-64).
   return 8 - static_cast<std::size_t>(((suites >> 7) * 0x0101010101010101ULL) >> 56);
 }
+
+#if defined(__SSE2__)
+// The same for sixteen bytes where the machine has SSE2 (every x86-64).
+std::size_t caracteres_courts16(const char* octets) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
+  const auto haut = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  if (haut == 0) return 16;
+  // As signed bytes, continuations run from -128 to -65, leads C2 to DF from -62 to -33.
+  const auto suites = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+  const auto tetes = static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+  // A lead in the last byte leaves its continuation outside: the shifted bits then differ.
+  if ((tetes | suites) != haut || suites != (tetes << 1)) return 0;
+  // The continuations counted two bits, four, then eight at a time.
+  std::uint32_t n = suites - ((suites >> 1) & 0x5555);
+  n = (n & 0x3333) + ((n >> 2) & 0x3333);
+  n = (n + (n >> 4)) & 0x0F0F;
+  return 16 - ((n + (n >> 8)) & 0x1F);
+}
+#endif
 
 }  // namespace
 
@@ -126,6 +150,17 @@ std::size_t CurseurPositions::octet(std::size_t caractere) {
   const char* const octets = texte_.data();
   const std::size_t taille = texte_.size();
   while (caractere_ < caractere && octet_ < taille) {
+#if defined(__SSE2__)
+    // Sixteen bytes at once where they are whole characters of one or two
+    // bytes; eight at a time near the end, so that both ways are exercised.
+    if (caractere - caractere_ >= 16 && octet_ + 16 <= taille) {
+      if (const std::size_t n = caracteres_courts16(octets + octet_); n != 0) {
+        octet_ += 16;
+        caractere_ += n;
+        continue;
+      }
+    }
+#endif
     // Eight bytes at once: all of them when they are whole characters of one
     // or two bytes, else the ASCII ones before the first other one.
     if (caractere - caractere_ >= 8 && octet_ + 8 <= taille) {

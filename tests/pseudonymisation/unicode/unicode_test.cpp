@@ -83,10 +83,10 @@ TEST(Positions, CurseurSurDesOctetsQuelconques) {
       "€", "\xF0\x9F\x98\x80", "\xE2\x82", "\xDF\xBF", "\xFF"};
   std::mt19937 alea(77);
   std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
-  std::uniform_int_distribution<std::size_t> pas(1, 12);
+  std::uniform_int_distribution<std::size_t> pas(1, 40);
   for (int cas = 0; cas < 3000; ++cas) {
     std::string texte;
-    for (int m = 0; m < 24; ++m) texte += morceaux[morceau(alea)];
+    for (int m = 0; m < 48; ++m) texte += morceaux[morceau(alea)];
     const std::size_t n = nombre_de_caracteres(texte);
     CurseurPositions curseur(texte);
     for (std::size_t c = 0; c <= n + 1; c += pas(alea)) {
