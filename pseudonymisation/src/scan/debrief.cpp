@@ -322,8 +322,8 @@ struct Trouvailles {
 };
 
 // The words of a segment's form that are an expression's first word: an
-// occurrence starts there. The runs are first sorted out in one pass without
-// a branch per run: those of ASCII letters and digits whose first bytes and
+// occurrence starts there. The runs are first sorted out in one pass over the
+// maps: those of ASCII letters and digits whose first and last bytes and
 // length may begin an expression, and those to fold; only these are then
 // read. The buffers live as long as the debrief.
 class ChercheurDuLexique {
@@ -375,10 +375,8 @@ class ChercheurDuLexique {
         const auto second = static_cast<char>(extrait[std::min(s.debut + 1, extrait.size() - 1)] | 0x20);
         const auto dernier = static_cast<char>(extrait[s.fin - 1] | 0x20);
         const bool candidate = s.brute && lexique_.peut_ouvrir(premier, second, dernier, taille);
-        suites_triees_[candidates_] = s;
-        candidates_ += candidate ? 1 : 0;
-        suites_triees_[fond - a_plier_] = s;
-        a_plier_ += s.brute ? 0 : 1;
+        if (candidate) suites_triees_[candidates_++] = s;
+        if (!s.brute) suites_triees_[fond - a_plier_++] = s;
       }
     }
   }
