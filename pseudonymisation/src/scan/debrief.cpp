@@ -328,7 +328,22 @@ struct Trouvailles {
 // read. The buffers live as long as the debrief.
 class ChercheurDuLexique {
  public:
-  explicit ChercheurDuLexique(const LexiqueHorsCadre& lexique) : lexique_(lexique) {}
+  explicit ChercheurDuLexique(const LexiqueHorsCadre& lexique) : lexique_(lexique) {
+    premiers_mots_ascii_ = std::all_of(lexique.par_premier_mot.begin(), lexique.par_premier_mot.end(),
+                                       [](const auto& entree) { return est_ascii(entree.first); });
+    // The letters U+00C0 to U+00FF, led by C3, by their second byte.
+    const PliLatin* const plis = plis_latins();
+    for (std::size_t k = 0; k < 64; ++k) {
+      const PliLatin& p = plis[0xC0 + k - 0x80];
+      if (!p.de_forme || !p.rapide || p.longueur == 0) continue;
+      const std::string_view pli(p.octets, p.longueur);
+      if (!est_ascii(pli)) {
+        latin1_hors_ascii_ |= std::uint64_t{1} << k;
+      } else if (pli.size() == 1) {
+        latin1_en_ascii_[k] = pli[0];
+      }
+    }
+  }
 
   // `extrait` lies in a text that goes on for `lisibles` bytes from its start.
   Trouvailles chercher(std::string_view extrait, std::size_t lisibles) {
@@ -340,6 +355,7 @@ class ChercheurDuLexique {
     }
     for (std::size_t i = 0; i < a_plier_; ++i) {
       const Suite& s = suites_triees_[suites_triees_.size() - 1 - i];
+      if (!peut_tenir_un_premier_mot(extrait, lisibles, s)) continue;
       bool un_mot = false;
       std::string_view reste = plieur_.plier(extrait.substr(s.debut, s.fin - s.debut), un_mot);
       for (std::size_t rang = 0; !reste.empty(); ++rang) {
@@ -351,6 +367,51 @@ class ChercheurDuLexique {
   }
 
  private:
+  // Whether the form of a run to fold may hold an expression's first word (no
+  // false "no"), told without folding it when the run is one word of ASCII
+  // letters and digits and of the Latin-1 letters led by C3 (U+00C0 to
+  // U+00FF but × and ÷) that fold alone, each to one ASCII byte or to bytes
+  // of which one lies outside ASCII: its form is then the concatenation of
+  // those folds, and no first word holds a byte outside ASCII.
+  bool peut_tenir_un_premier_mot(std::string_view extrait, std::size_t lisibles, const Suite& s) const {
+#if defined(__SSE2__)
+    const std::size_t taille = s.fin - s.debut;
+    if (!premiers_mots_ascii_ || taille > 16 || lisibles - s.debut < 16) return true;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(extrait.data() + s.debut));
+    const std::uint32_t dans = (std::uint32_t{1} << taille) - 1;
+    const auto bits = [&](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)) & dans; };
+    const std::uint32_t hors_ascii = bits(v);
+    const std::uint32_t tetes = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))));
+    // As signed bytes, continuations run from -128 to -65.
+    const std::uint32_t suites = bits(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+    if (bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\''))) != 0 || (tetes | suites) != hors_ascii ||
+        suites != (tetes << 1)) {
+      return true;
+    }
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(extrait[i]); };
+    std::size_t lettres_latines = 0;
+    for (std::uint32_t t = tetes; t != 0; t &= t - 1) {
+      const std::size_t k = octet(s.debut + static_cast<std::size_t>(std::countr_zero(t)) + 1) - 0x80;
+      if (((latin1_hors_ascii_ >> k) & 1) != 0) return false;
+      if (latin1_en_ascii_[k] == '\0') return true;
+      ++lettres_latines;
+    }
+    // The fold of the character at byte `i`; in such a run setting bit 5 lower-cases ASCII.
+    const auto plie = [&](std::size_t i) {
+      return octet(i) < 0x80 ? static_cast<char>(octet(i) | 0x20) : latin1_en_ascii_[octet(i + 1) - 0x80];
+    };
+    const std::size_t longueur = taille - lettres_latines;
+    const std::size_t deuxieme = s.debut + (octet(s.debut) < 0x80 ? 1 : 2);
+    const std::size_t dernier = s.fin - ((suites >> (taille - 1)) & 1U) - 1;
+    return lexique_.peut_ouvrir(plie(s.debut), longueur < 2 ? '\0' : plie(deuxieme), plie(dernier), longueur);
+#else
+    (void)extrait;
+    (void)lisibles;
+    (void)s;
+    return true;
+#endif
+  }
+
   // Fills suites_triees_ with the candidate runs from the front and the runs
   // to fold from the back.
   void trier(std::string_view extrait, std::size_t lisibles) {
@@ -426,6 +487,9 @@ class ChercheurDuLexique {
   PlieurDeSuites plieur_;
   PlieurDeSuites plieur_des_suivants_;
   std::string cle_;  // the word looked up
+  bool premiers_mots_ascii_ = false;
+  std::array<char, 64> latin1_en_ascii_{};  // the one ASCII byte of the fold, or none
+  std::uint64_t latin1_hors_ascii_ = 0;     // the folds that hold a byte outside ASCII
 };
 
 }  // namespace

@@ -139,6 +139,8 @@ TEST(DebriefHorsCadre, MemesSegmentsQueLaPremiereVersion) {
       "l’arrêt maladie", "d'arrêt", "qu'en off", "jusqu’en", "L’", "l'", "l'l'", "'", "’", "''",
       // Letters that fold in other ways, or that the table does not fold.
       "œ", "Œuvre", "ﬁn", "ß", "İ", "\u212A", "e\u0301", "ΟΣ", "2024", "rien", "é",
+      // Bytes that begin no character, or whose sequence is cut.
+      "\xC5", "\xC3", "\x80", "\xE2\x80",
       // Separators: spaces of every width, line breaks, punctuation.
       " ", "  ", ", ", ". ", "\n", "\r\n", "\t", "\u00A0", "\u202F", "\u2009", "«", "»", "-"};
   std::mt19937 alea(4242);
