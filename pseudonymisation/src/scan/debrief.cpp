@@ -110,8 +110,8 @@ void classer64(const char* octets, std::size_t n, std::size_t lisibles, std::uin
 }
 
 // A segment's runs, found on two maps of one bit a byte (which bytes belong
-// to a run, which of those need folding) drawn eight bytes at a time: no
-// step waits for the run before it.
+// to a run, which of those need folding) drawn many bytes at a time: no step
+// waits for the run before it.
 class SuitesDuSegment {
  public:
   // `extrait` lies in a text that goes on for `lisibles` bytes from its start.
