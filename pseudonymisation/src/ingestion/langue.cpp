@@ -18,12 +18,12 @@ namespace pseudonymisation {
 namespace {
 
 constexpr std::size_t nombre_langues = 5;
-constexpr std::array<std::string_view, nombre_langues> noms = {"français", "anglais", "allemand", "espagnol",
-                                                               "italien"};
+constexpr std::array<std::string_view, nombre_langues> noms_des_langues = {"français", "anglais", "allemand",
+                                                                           "espagnol", "italien"};
 constexpr std::size_t minimum_lettres = 120;
 constexpr std::uint64_t minimum_occurrences = 8;
 
-// Each short word with the set of languages whose list holds it (bit i: noms[i]).
+// Each short word with the set of languages whose list holds it (bit i: noms_des_langues[i]).
 using MotsDesLangues = std::unordered_map<std::string_view, std::uint8_t>;
 
 MotsDesLangues construire_mots_des_langues() {
@@ -103,7 +103,7 @@ std::optional<std::string_view> detecter_langue(std::string_view texte) {
   const std::uint64_t tete = occurrences[rang[0]];
   const std::uint64_t second = occurrences[rang[1]];
   if (rang[0] == 0 || tete < minimum_occurrences || tete < 2 * second) return std::nullopt;
-  return noms[rang[0]];
+  return noms_des_langues[rang[0]];
 }
 
 }  // namespace pseudonymisation

@@ -135,9 +135,9 @@ std::string_view nom_de_methode(MethodeAppariement methode) {
 
 std::string texte_de_regle(const std::optional<Approche>& regle) {
   if (!regle) return "None";
-  constexpr std::string_view noms_des_regles[] = {"DistanceCourte", "DistanceMoyenne", "Prefixe",
-                                                  "Couverture", "SousForme"};
-  return fmt::format("Some({})", noms_des_regles[static_cast<std::size_t>(*regle)]);
+  constexpr std::string_view noms[] = {"DistanceCourte", "DistanceMoyenne", "Prefixe", "Couverture",
+                                       "SousForme"};
+  return fmt::format("Some({})", noms[static_cast<std::size_t>(*regle)]);
 }
 
 OrigineRemplacement origine_de(const Mention& m) {
