@@ -27,21 +27,21 @@ namespace {
 // between such bytes, joined by single spaces. A run of ASCII letters and
 // digits is one word, whose form is its lower case; any other run (holding an
 // apostrophe or a byte outside ASCII) is folded.
-struct Suite {
+struct SuiteLue {
   std::size_t debut = 0;
   std::size_t fin = 0;
   bool brute = false;  // ASCII letters and digits only
 };
 
-constexpr std::uint64_t hauts = 0x8080808080808080ULL;
-constexpr std::uint64_t bas = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t hauts_de_huit = 0x8080808080808080ULL;
+constexpr std::uint64_t bas_de_huit = 0x7F7F7F7F7F7F7F7FULL;
 
 constexpr std::uint64_t chaque_octet(unsigned char b) { return 0x0101010101010101ULL * b; }
 
 // For eight bytes below 0x80 each (`x`), the high bit of each byte that lies
 // between `premier` and `dernier`: no sum carries into the next byte.
-constexpr std::uint64_t entre(std::uint64_t x, unsigned char premier, unsigned char dernier) {
-  return (x + chaque_octet(0x80 - premier)) & ~(x + chaque_octet(0x7F - dernier)) & hauts;
+constexpr std::uint64_t octets_entre(std::uint64_t x, unsigned char premier, unsigned char dernier) {
+  return (x + chaque_octet(0x80 - premier)) & ~(x + chaque_octet(0x7F - dernier)) & hauts_de_huit;
 }
 
 // For eight bytes, the high bit of each one that belongs to a run, and of
@@ -51,12 +51,12 @@ struct Classes8 {
   std::uint64_t a_plier;
 };
 
-constexpr Classes8 classer(std::uint64_t huit) {
-  const std::uint64_t hors_ascii = huit & hauts;
-  const std::uint64_t x = huit & bas;
-  const std::uint64_t apostrophes = entre(x, '\'', '\'') & ~hors_ascii;
-  const std::uint64_t lettres = entre(x | chaque_octet(0x20), 'a', 'z');
-  const std::uint64_t chiffres = entre(x, '0', '9');
+constexpr Classes8 classer_huit(std::uint64_t huit) {
+  const std::uint64_t hors_ascii = huit & hauts_de_huit;
+  const std::uint64_t x = huit & bas_de_huit;
+  const std::uint64_t apostrophes = octets_entre(x, '\'', '\'') & ~hors_ascii;
+  const std::uint64_t lettres = octets_entre(x | chaque_octet(0x20), 'a', 'z');
+  const std::uint64_t chiffres = octets_entre(x, '0', '9');
   const std::uint64_t a_plier = hors_ascii | apostrophes;
   return {a_plier | lettres | chiffres, a_plier};
 }
@@ -103,7 +103,7 @@ void classer64(const char* octets, std::size_t n, std::size_t lisibles, std::uin
 #endif
   const std::string_view reste(octets, std::min<std::size_t>(n, 64));
   for (std::size_t huit = 0; huit * 8 < reste.size(); ++huit) {
-    const Classes8 c = classer(huit_octets(reste, huit * 8));
+    const Classes8 c = classer_huit(huit_octets(reste, huit * 8));
     de_suite |= tasser(c.de_suite) << (huit * 8);
     a_plier |= tasser(c.a_plier) << (huit * 8);
   }
@@ -133,7 +133,7 @@ class SuitesDuSegment {
   std::string_view extrait() const { return extrait_; }
 
   // The run that starts at or after `octet`; false when none is left.
-  bool suivante(std::size_t octet, Suite& suite) const {
+  bool suivante(std::size_t octet, SuiteLue& suite) const {
     if (octet >= extrait_.size()) return false;
     std::size_t mot = octet / 64;
     std::uint64_t bits = de_suite_[mot] & (~std::uint64_t{0} << (octet % 64));
@@ -249,12 +249,12 @@ class PlieurDeSuites {
 // A word of a segment's comparison form: a run of ASCII letters and digits
 // as the segment writes it (its form is its lower case), or a word of the
 // form of a folded run.
-struct Mot {
+struct MotLu {
   std::string_view texte;
   bool brut;
 };
 
-bool egal(const Mot& mot, std::string_view forme) {
+bool egal_au_mot(const MotLu& mot, std::string_view forme) {
   if (mot.texte.size() != forme.size()) return false;
   if (!mot.brut) return mot.texte == forme;
   for (std::size_t k = 0; k < forme.size(); ++k) {
@@ -265,7 +265,7 @@ bool egal(const Mot& mot, std::string_view forme) {
 
 // The first word of `forme` (a comparison form, or what is left of one), and
 // in `reste` what follows it, without its separating space.
-std::string_view premier_mot(std::string_view forme, std::string_view& reste) {
+std::string_view premier_mot_du_pli(std::string_view forme, std::string_view& reste) {
   const std::size_t espace = forme.find(' ');
   if (espace == std::string_view::npos) {
     reste = {};
@@ -284,17 +284,17 @@ class MotsSuivants {
                PlieurDeSuites& plieur)
       : suites_(suites), octet_(octet), reste_(reste_du_pli), plieur_(plieur) {}
 
-  std::optional<Mot> suivant() {
+  std::optional<MotLu> suivant() {
     while (reste_.empty()) {
-      Suite suite;
+      SuiteLue suite;
       if (!suites_.suivante(octet_, suite)) return std::nullopt;
       octet_ = suite.fin;
       const std::string_view texte = suites_.extrait().substr(suite.debut, suite.fin - suite.debut);
-      if (suite.brute) return Mot{texte, true};
+      if (suite.brute) return MotLu{texte, true};
       bool un_mot = false;
       reste_ = plieur_.plier(texte, un_mot);
     }
-    return Mot{premier_mot(reste_, reste_), false};
+    return MotLu{premier_mot_du_pli(reste_, reste_), false};
   }
 
  private:
@@ -350,16 +350,16 @@ class ChercheurDuLexique {
     Trouvailles trouvailles;
     trier(extrait, lisibles);
     for (std::size_t i = 0; i < candidates_; ++i) {
-      const Suite& s = suites_triees_[i];
+      const SuiteLue& s = suites_triees_[i];
       examiner({extrait.substr(s.debut, s.fin - s.debut), true}, {s.debut, 0}, s.fin, {}, trouvailles);
     }
     for (std::size_t i = 0; i < a_plier_; ++i) {
-      const Suite& s = suites_triees_[suites_triees_.size() - 1 - i];
+      const SuiteLue& s = suites_triees_[suites_triees_.size() - 1 - i];
       if (!peut_tenir_un_premier_mot(extrait, lisibles, s)) continue;
       bool un_mot = false;
       std::string_view reste = plieur_.plier(extrait.substr(s.debut, s.fin - s.debut), un_mot);
       for (std::size_t rang = 0; !reste.empty(); ++rang) {
-        const Mot mot{un_mot ? std::exchange(reste, {}) : premier_mot(reste, reste), false};
+        const MotLu mot{un_mot ? std::exchange(reste, {}) : premier_mot_du_pli(reste, reste), false};
         if (peut_ouvrir(mot)) examiner(mot, {s.debut, rang}, s.fin, reste, trouvailles);
       }
     }
@@ -373,7 +373,7 @@ class ChercheurDuLexique {
   // U+00FF but × and ÷) that fold alone, each to one ASCII byte or to bytes
   // of which one lies outside ASCII: its form is then the concatenation of
   // those folds, and no first word holds a byte outside ASCII.
-  bool peut_tenir_un_premier_mot(std::string_view extrait, std::size_t lisibles, const Suite& s) const {
+  bool peut_tenir_un_premier_mot(std::string_view extrait, std::size_t lisibles, const SuiteLue& s) const {
 #if defined(__SSE2__)
     const std::size_t taille = s.fin - s.debut;
     if (!premiers_mots_ascii_ || taille > 16 || lisibles - s.debut < 16) return true;
@@ -425,7 +425,7 @@ class ChercheurDuLexique {
     for (std::size_t mot = 0; mot * 64 < extrait.size(); ++mot) {
       std::uint64_t debuts = suites_.debuts(mot);
       while (debuts != 0) {
-        Suite s;
+        SuiteLue s;
         s.debut = mot * 64 + static_cast<std::size_t>(std::countr_zero(debuts));
         debuts &= debuts - 1;
         s.fin = suites_.fin(s.debut);
@@ -442,7 +442,7 @@ class ChercheurDuLexique {
     }
   }
 
-  bool peut_ouvrir(const Mot& mot) const {
+  bool peut_ouvrir(const MotLu& mot) const {
     const std::string_view t = mot.texte;
     if (t.empty()) return false;
     const auto plier = [&](char c) { return mot.brut ? minuscule_ascii(c) : c; };
@@ -451,7 +451,7 @@ class ChercheurDuLexique {
 
   // Word `mot` of rank `rang`, followed by `reste_du_pli` and then by the
   // runs from byte `apres` on.
-  void examiner(const Mot& mot, Trouvailles::Rang rang, std::size_t apres, std::string_view reste_du_pli,
+  void examiner(const MotLu& mot, Trouvailles::Rang rang, std::size_t apres, std::string_view reste_du_pli,
                 Trouvailles& trouvailles) {
     cle_.assign(mot.texte);
     if (mot.brut) {
@@ -473,15 +473,15 @@ class ChercheurDuLexique {
                  std::string_view reste_du_pli) {
     MotsSuivants suivants(suites_, apres, reste_du_pli, plieur_des_suivants_);
     for (std::size_t k = 1; k < expression.size(); ++k) {
-      const std::optional<Mot> mot = suivants.suivant();
-      if (!mot || !egal(*mot, expression[k])) return false;
+      const std::optional<MotLu> mot = suivants.suivant();
+      if (!mot || !egal_au_mot(*mot, expression[k])) return false;
     }
     return true;
   }
 
   const LexiqueHorsCadre& lexique_;
   SuitesDuSegment suites_;
-  std::vector<Suite> suites_triees_;
+  std::vector<SuiteLue> suites_triees_;
   std::size_t candidates_ = 0;
   std::size_t a_plier_ = 0;
   PlieurDeSuites plieur_;

@@ -13,22 +13,23 @@ namespace pseudonymisation {
 
 namespace {
 
-constexpr std::uint64_t hauts = 0x8080808080808080ULL;
+constexpr std::uint64_t hauts_de_huit_octets = 0x8080808080808080ULL;
 
 // How many characters eight bytes read by huit_octets hold when they are
 // ASCII and whole two-byte sequences only (leads C2 to DF, none cut at either
 // edge), as passer_caractere counts them; 0 for any other eight bytes. Each
 // test is on the high bit of every byte, where no shift or sum carries.
 std::size_t caracteres_courts(std::uint64_t huit) {
-  const std::uint64_t haut = huit & hauts;
+  const std::uint64_t haut = huit & hauts_de_huit_octets;
   if (haut == 0) return 8;
-  const std::uint64_t bit6 = (huit << 1) & hauts;
-  const std::uint64_t bit5 = (huit << 2) & hauts;
+  const std::uint64_t bit6 = (huit << 1) & hauts_de_huit_octets;
+  const std::uint64_t bit5 = (huit << 2) & hauts_de_huit_octets;
   const std::uint64_t tetes = haut & bit6 & ~bit5;   // 110xxxxx
   const std::uint64_t suites = haut & ~bit6;         // 10xxxxxx
   const std::uint64_t longues = haut & bit6 & bit5;  // 111xxxxx: three bytes or more, or stray
   // C0 and C1 begin overlong forms: their bits 4 to 1 are all zero.
-  const std::uint64_t non_surlongues = ((huit & 0x1E1E1E1E1E1E1E1EULL) + 0x7F7F7F7F7F7F7F7FULL) & hauts;
+  const std::uint64_t non_surlongues =
+      ((huit & 0x1E1E1E1E1E1E1E1EULL) + 0x7F7F7F7F7F7F7F7FULL) & hauts_de_huit_octets;
   if (longues != 0 || (tetes & ~non_surlongues) != 0 || (tetes >> 56) != 0 || suites != (tetes << 8)) {
     return 0;
   }
@@ -170,7 +171,7 @@ std::size_t CurseurPositions::octet(std::size_t caractere) {
         caractere_ += n;
         continue;
       }
-      const std::size_t ascii = premier_octet_haut(huit & hauts);
+      const std::size_t ascii = premier_octet_haut(huit & hauts_de_huit_octets);
       octet_ += ascii;
       caractere_ += ascii;
     }
