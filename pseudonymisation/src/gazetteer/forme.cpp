@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "unicode/ascii.hpp"
 #include "unicode/plis.hpp"
@@ -76,16 +75,7 @@ constexpr std::array<bool, 256> octets_de_mot = [] {
 // the general fold itself, once: their decompositions add only combining
 // marks, which the fold drops, so a word made of them and of ASCII folds as
 // the concatenation of its characters' folds, without a call to ICU.
-constexpr char32_t fin_latin = 0x250;
-
-struct PliLatin {
-  char octets[6] = {};
-  std::uint8_t longueur = 0;
-  bool de_forme = false;
-  bool rapide = false;  // the fold fits, and the character folds alone
-};
-
-const std::array<PliLatin, fin_latin - 0x80>& plis_latins() {
+const std::array<PliLatin, fin_latin - 0x80>& table_des_plis_latins() {
   static const std::array<PliLatin, fin_latin - 0x80> plis = [] {
     std::array<PliLatin, fin_latin - 0x80> t{};
     std::string seul;
@@ -111,18 +101,9 @@ const std::array<PliLatin, fin_latin - 0x80>& plis_latins() {
   return plis;
 }
 
-// The Latin character of two bytes at `i`, or none.
-std::optional<char32_t> latin_en(std::string_view texte, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(texte[i]);
-  if (b0 < 0xC2 || b0 > 0xC9 || i + 1 >= texte.size()) return std::nullopt;
-  const auto b1 = static_cast<unsigned char>(texte[i + 1]);
-  if ((b1 & 0xC0) != 0x80) return std::nullopt;
-  const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | (b1 & 0x3F);
-  if (c >= fin_latin) return std::nullopt;
-  return c;
-}
-
 }  // namespace
+
+const PliLatin* plis_latins() { return table_des_plis_latins().data(); }
 
 // One pass for the words of ASCII, of the Latin letters of the table and of
 // apostrophes, folded straight into `forme`: their elision is cut there, and
@@ -131,7 +112,7 @@ std::optional<char32_t> latin_en(std::string_view texte, std::size_t i) {
 // cedilla is folded, which the table and ajouter_mot do for each word.
 void normaliser_forme(std::string_view texte, std::string& forme) {
   forme.clear();
-  const auto& plis = plis_latins();
+  const PliLatin* const plis = plis_latins();
   std::string plie;
   bool dans_mot = false;
   bool latin = true;        // the word so far is folded in place
@@ -201,12 +182,11 @@ void normaliser_forme(std::string_view texte, std::string& forme) {
         apostrophe = apostrophe || a_une_apostrophe;
       }
       i = fin;
-    } else if (const auto l = latin_en(texte, i)) {
-      const PliLatin& p = plis[*l - 0x80];
-      if (p.de_forme) {
+    } else if (const PliLatin* p = pli_latin(plis, texte, i)) {
+      if (p->de_forme) {
         if (!dans_mot) commencer(i);
-        if (latin && p.rapide) {
-          forme.append(p.octets, p.longueur);
+        if (latin && p->rapide) {
+          forme.append(p->octets, p->longueur);
         } else {
           latin = false;
         }

@@ -17,9 +17,12 @@ std::vector<std::string> normaliser_expressions(const std::vector<std::string_vi
   std::vector<std::string> sortie;
   sortie.reserve(expressions.size());
   for (std::string_view expression : expressions) {
+    const std::string forme = normaliser_forme(expression);
+    // An expression of no word would name nothing.
+    if (forme.empty()) continue;
     // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on " " + s + " ".
     std::string encadree(1, ' ');
-    encadree += normaliser_forme(expression);
+    encadree += forme;
     encadree += ' ';
     sortie.push_back(std::move(encadree));
   }
@@ -46,13 +49,19 @@ std::vector<GroupeBrut> lire_groupes(std::string_view donnees) {
 
 void classer(LexiqueHorsCadre& lexique, const std::vector<std::string>& expressions, RoleExpression role) {
   for (const std::string& encadree : expressions) {
-    // " mot ... ": the first word stands between the framing space and the next one.
-    const std::size_t fin_du_mot = encadree.find(' ', 1);
-    const std::string mot = encadree.substr(1, fin_du_mot - 1);
-    if (!mot.empty() && mot.size() < 32) {
-      lexique.longueurs_par_initiale[static_cast<unsigned char>(mot[0])] |= std::uint32_t{1} << mot.size();
+    // " mot mot ... ": the words stand between single spaces.
+    std::vector<std::string> mots;
+    for (std::size_t debut = 1; debut < encadree.size();) {
+      const std::size_t fin = encadree.find(' ', debut);
+      mots.push_back(encadree.substr(debut, fin - debut));
+      debut = fin + 1;
     }
-    lexique.par_premier_mot[mot].push_back({encadree, role});
+    const std::string& premier = mots.front();
+    const auto initiale = static_cast<unsigned char>(premier[0]);
+    if (premier.size() < 32) lexique.longueurs_par_initiale[initiale] |= std::uint32_t{1} << premier.size();
+    lexique.empreintes.set(LexiqueHorsCadre::empreinte(premier[0], premier.size() < 2 ? '\0' : premier[1],
+                                                       premier.back(), premier.size()));
+    lexique.par_premier_mot[premier].push_back({std::move(mots), role});
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ struct ThemeSensible {
 enum class RoleExpression : std::uint8_t { Theme, Ouverture, Fermeture };
 
 struct ExpressionDuLexique {
-  std::string encadree;  // as in the lists above
+  std::vector<std::string> mots;  // the words of its comparison form, in order
   RoleExpression role;
 };
 
@@ -34,18 +35,30 @@ struct LexiqueHorsCadre {
   std::vector<ThemeSensible> themes;    // santé, rémunération, tarification, confidentialité
   std::vector<std::string> ouvertures;  // framed comparison forms
   std::vector<std::string> fermetures;  // framed comparison forms
-  // Every expression above, filed under its first word: a framed text is
-  // searched for all of them in one pass over its words.
+  // Every expression above, filed under its first word: a text is searched
+  // for all of them in one pass over the words of its comparison form.
   std::unordered_map<std::string, std::vector<ExpressionDuLexique>, HachageMot, std::equal_to<>>
       par_premier_mot;
   // For each first byte, bit n set when a first word of n bytes (n < 32)
-  // starts with it: most words of a text are turned away without a look-up.
+  // starts with it; and, for each first word, a bit drawn from its first,
+  // second and last bytes and its length: most words of a text are turned
+  // away without a look-up.
   std::array<std::uint32_t, 256> longueurs_par_initiale{};
+  std::bitset<8192> empreintes;
 
-  // Whether `mot` may be the first word of an expression (no false "no").
-  bool peut_ouvrir(std::string_view mot) const {
-    if (mot.empty() || mot.size() >= 32) return true;
-    return ((longueurs_par_initiale[static_cast<unsigned char>(mot[0])] >> mot.size()) & 1U) != 0;
+  static std::size_t empreinte(char premier, char second, char dernier, std::size_t taille) {
+    const auto octet = [](char c) { return std::size_t{static_cast<unsigned char>(c)}; };
+    return (((octet(premier) * 31 + octet(second)) * 31 + octet(dernier)) * 31 + taille) % 8192;
+  }
+
+  // Whether a word of `taille` bytes, whose first bytes are `premier` and
+  // `second` (from two bytes on) and whose last is `dernier`, may be the first
+  // word of an expression (no false "no").
+  bool peut_ouvrir(char premier, char second, char dernier, std::size_t taille) const {
+    if (taille == 0) return false;
+    const auto p = static_cast<unsigned char>(premier);
+    if (taille < 32 && ((longueurs_par_initiale[p] >> taille) & 1U) == 0) return false;
+    return empreintes.test(empreinte(premier, taille < 2 ? '\0' : second, dernier, taille));
   }
 };
 

@@ -3,7 +3,10 @@
 // functions here still never fail, turning a stray byte into U+FFFD.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,26 @@ inline unsigned char octet_a(std::string_view texte, std::size_t i) {
 
 // How many bytes below 0x80 the text starts with, read eight at a time.
 std::size_t longueur_ascii(std::string_view texte);
+
+// Eight bytes of the text from byte `octet` on, zeros past its end, the
+// first one in the lowest bits whatever the machine's byte order: for tests
+// of eight bytes at once.
+inline std::uint64_t huit_octets(std::string_view texte, std::size_t octet) {
+  std::uint64_t huit = 0;
+  if (texte.size() - octet >= 8) {
+    std::memcpy(&huit, texte.data() + octet, 8);
+  } else {
+    std::memcpy(&huit, texte.data() + octet, texte.size() - octet);
+  }
+  if constexpr (std::endian::native == std::endian::big) huit = __builtin_bswap64(huit);
+  return huit;
+}
+
+// Index of the first byte of eight read by huit_octets whose high bit
+// `hauts` (not zero) holds.
+inline std::size_t premier_octet_haut(std::uint64_t hauts) {
+  return static_cast<std::size_t>(std::countr_zero(hauts)) / 8;
+}
 
 // Every byte below 0x80: the bytes are the characters.
 inline bool est_ascii(std::string_view texte) { return longueur_ascii(texte) == texte.size(); }

@@ -121,58 +121,45 @@ TEST(DebriefHorsCadre, BornesHorsDuTexte) {
   for (const DescripteurSegment& s : d.segments) EXPECT_EQ(s.sensibilite, Sensibilite::Haute);
 }
 
-// Documents glued from whole expressions, their pieces, look-alikes and
-// filler, with segments of every sensitivity, some empty or past the text.
+// Documents glued from whole expressions in every spelling, their pieces,
+// look-alikes, filler and any Latin character, with segments of every
+// sensitivity, some empty or past the text.
 TEST(DebriefHorsCadre, MemesSegmentsQueLaPremiereVersion) {
-  constexpr std::string_view morceaux[] = {"arrêt maladie",
-                                           "Arrêt-maladie",
-                                           "arrêt",
-                                           "maladie",
-                                           "burn-out",
-                                           "burnout",
-                                           "salaire",
-                                           "salaires",
-                                           "tarifaire",
-                                           "TJM",
-                                           "confidentiel",
-                                           "ne pas diffuser",
-                                           "en off",
-                                           "En OFF",
-                                           "off",
-                                           "en",
-                                           "hors compte rendu",
-                                           "hors compte-rendu",
-                                           "ça reste entre nous",
-                                           "Ça",
-                                           "reste",
-                                           "entre nous",
-                                           "fin du off",
-                                           "Fin de l’aparté",
-                                           "fin de l'aparté",
-                                           "on peut reprendre",
-                                           "retour au compte rendu",
-                                           "je referme la parenthèse",
-                                           "la",
-                                           "de",
-                                           "du",
-                                           "rien",
-                                           " ",
-                                           "  ",
-                                           ", ",
-                                           ". ",
-                                           "\n",
-                                           "’",
-                                           "l'",
-                                           "é"};
+  constexpr std::string_view morceaux[] = {
+      // Expressions and their pieces, in upper case, with accents or without.
+      "arrêt maladie", "Arrêt-maladie", "ARRÊT MALADIE", "arret", "arrêt", "maladie", "arrêté", "burn-out",
+      "burn‑out", "burnout", "Hospitalisée", "HOSPITALISÉE", "hospitalise", "médecin du travail", "Médecin",
+      "travail", "rémunération", "RÉMUNÉRATIONS", "salaire", "salaires", "tarifaire", "TJM",
+      "prix de journée", "Prix", "journee", "confidentiel", "Confidentialité", "ne pas diffuser", "en off",
+      "En OFF", "off", "en", "hors compte rendu", "hors compte-rendu", "Hors\u00A0compte\u00A0rendu",
+      "ça reste entre nous", "ÇA reste entre NOUS", "Ça", "çA", "reste", "entre nous", "fin du off",
+      "Fin de l’aparté", "FIN DE L'APARTÉ", "fin de l'aparté", "on peut reprendre", "retour au compte rendu",
+      "je referme la parenthèse", "PARENTHÈSE", "la", "de", "du",
+      // Elisions and apostrophes.
+      "l’arrêt maladie", "d'arrêt", "qu'en off", "jusqu’en", "L’", "l'", "l'l'", "'", "’", "''",
+      // Letters that fold in other ways, or that the table does not fold.
+      "œ", "Œuvre", "ﬁn", "ß", "İ", "\u212A", "e\u0301", "ΟΣ", "2024", "rien", "é",
+      // Bytes that begin no character, or whose sequence is cut.
+      "\xC5", "\xC3", "\x80", "\xE2\x80",
+      // Separators: spaces of every width, line breaks, punctuation.
+      " ", "  ", ", ", ". ", "\n", "\r\n", "\t", "\u00A0", "\u202F", "\u2009", "«", "»", "-"};
   std::mt19937 alea(4242);
   std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
   std::uniform_int_distribution<int> petit(0, 9);
-  for (int cas = 0; cas < 3000; ++cas) {
+  std::uniform_int_distribution<char32_t> latin(0x80, 0x36F);
+  std::size_t releves = 0;
+  for (int cas = 0; cas < 10000; ++cas) {
     Document d;
     std::uint64_t position = 0;
     for (int s = petit(alea); s >= 0; --s) {
       std::string segment;
-      for (int m = petit(alea); m > 0; --m) segment += morceaux[morceau(alea)];
+      for (int m = petit(alea); m > 0; --m) {
+        if (petit(alea) == 0) {
+          ajouter_utf8(segment, latin(alea));
+        } else {
+          segment += morceaux[morceau(alea)];
+        }
+      }
       DescripteurSegment descripteur;
       descripteur.ordre = d.segments.size();
       descripteur.debut = position;
@@ -187,9 +174,12 @@ TEST(DebriefHorsCadre, MemesSegmentsQueLaPremiereVersion) {
     }
     std::vector<DescripteurSegment> attendus = d.segments;
     reference::debrief_hors_cadre(d.texte, attendus);
+    for (std::size_t i = 0; i < attendus.size(); ++i) releves += attendus[i] != d.segments[i];
     debrief_hors_cadre(d.texte, d.segments);
     ASSERT_EQ(d.segments, attendus) << d.texte;
   }
+  // The documents raise segments often enough for the comparison to tell.
+  EXPECT_GT(releves, 1000u);
 }
 
 }  // namespace

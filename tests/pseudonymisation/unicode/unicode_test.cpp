@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "unicode/citation.hpp"
 #include "unicode/normalisation.hpp"
 #include "unicode/positions.hpp"
@@ -46,8 +48,10 @@ TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
   std::string ascii_long;
   for (int i = 0; i < 700; ++i) ascii_long += i % 97 == 0 ? "€" : "x";
   const std::string errants = std::string(63, 'a') + "\x80\xFF" + std::string(130, 'b') + "\xE2\x82";
-  for (const std::string& texte : {melange, ascii_long, errants, std::string(128, 'z'), std::string(129, 'z'),
-                                   std::string(), std::string(64, 'q') + "é"}) {
+  // Two-byte leads cut short or overlong, beside whole ones.
+  const std::string paires = std::string("é\xC3") + "a\xC1\xBF\xDF\xBF" + std::string(20, 'c') + "\xC3";
+  for (const std::string& texte : {melange, ascii_long, errants, paires, std::string(128, 'z'),
+                                   std::string(129, 'z'), std::string(), std::string(64, 'q') + "é"}) {
     const IndexPositions index(texte);
     const std::size_t n = nombre_de_caracteres(texte);
     EXPECT_EQ(index.nombre_de_caracteres(), n);
@@ -67,6 +71,27 @@ TEST(Positions, IndexSurUnLongTexteConcordeAvecLeCalculDirect) {
     }
     EXPECT_EQ(curseur.extrait(10, 70), sous_texte(texte, 10, 70));
     EXPECT_EQ(curseur.extrait(5, 2), "");
+  }
+}
+
+// The cursor crosses eight bytes at once: texts of characters of every
+// length, stray bytes and sequences cut or overlong, walked forward in steps
+// of every size, put each position where the plain count does.
+TEST(Positions, CurseurSurDesOctetsQuelconques) {
+  constexpr std::string_view morceaux[] = {
+      "a", "bcdefgh",          "é",        "ß",        "\xC3", "\x80", "\xBF", "\xC1\xBF", "\xC0\x80",
+      "€", "\xF0\x9F\x98\x80", "\xE2\x82", "\xDF\xBF", "\xFF"};
+  std::mt19937 alea(77);
+  std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
+  std::uniform_int_distribution<std::size_t> pas(1, 40);
+  for (int cas = 0; cas < 3000; ++cas) {
+    std::string texte;
+    for (int m = 0; m < 48; ++m) texte += morceaux[morceau(alea)];
+    const std::size_t n = nombre_de_caracteres(texte);
+    CurseurPositions curseur(texte);
+    for (std::size_t c = 0; c <= n + 1; c += pas(alea)) {
+      ASSERT_EQ(curseur.octet(c), octet_du_caractere(texte, c)) << cas << " " << c;
+    }
   }
 }
 
