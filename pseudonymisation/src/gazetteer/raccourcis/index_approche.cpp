@@ -50,10 +50,10 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
 
       deposer(index.par_longueur_cle_collee, r.cle_collee, numero);
       cles_collees.push_back(r.cle_collee);
-      cles_sans_particules.push_back(r.cle_sans_particules);
       if (r.cle_sans_particules == r.cle_collee) {
         deposer(index.par_longueur_cle_commune, r.cle_collee, numero);
       } else {
+        cles_sans_particules.push_back(r.cle_sans_particules);
         deposer(index.par_longueur_cle_sans_particules, r.cle_sans_particules, numero);
       }
       for (const std::string& prefixe : r.prefixes) {

@@ -46,8 +46,8 @@ struct IndexApproche {
   FenetresDeLongueurs fenetres_cle_collee;
   FenetresDeLongueurs fenetres_cle_sans_particules;
   FenetresDeLongueurs fenetres_cle_commune;
-  // The pieces of the same keys: run-together keys, and particle-free keys
-  // whether equal or not.
+  // The pieces of the same keys: run-together keys, and the particle-free keys
+  // that differ from them (those that are equal are among the first).
   MorceauxDeCles morceaux_cles_collees;
   MorceauxDeCles morceaux_cles_sans_particules;
   // Every first-words prefix shorter than the whole run-together form.

@@ -107,12 +107,19 @@ bool balayer_les_paires(const IndexApproche& index, std::string_view cle_collee,
       cle_sans_particules != cle_collee
           ? index.fenetres_cle_commune.pour(cle_sans_particules.size(), tampon_commune)
           : std::span<const LongueurAtteignable>();
-  if (fenetre_sans.empty() && fenetre_commune.empty()) return false;
-  const std::uint64_t limite = plus_grande_limite(fenetre_commune, plus_grande_limite(fenetre_sans, 0));
-  if (!index.morceaux_cles_sans_particules.peut_etre_proche(cle_sans_particules, limite)) return false;
+  // A particle-free key equal to the run-together one is among the run-together keys' pieces.
+  const bool sans_possible =
+      !fenetre_sans.empty() && index.morceaux_cles_sans_particules.peut_etre_proche(
+                                   cle_sans_particules, plus_grande_limite(fenetre_sans, 0));
+  const bool commune_possible =
+      !fenetre_commune.empty() && index.morceaux_cles_collees.peut_etre_proche(
+                                      cle_sans_particules, plus_grande_limite(fenetre_commune, 0));
+  if (!sans_possible && !commune_possible) return false;
   CleComparee sans_particules(cle_sans_particules);
-  return balayer_distances(index.par_longueur_cle_sans_particules, fenetre_sans, sans_particules, retenir) ||
-         balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir);
+  return (sans_possible && balayer_distances(index.par_longueur_cle_sans_particules, fenetre_sans,
+                                             sans_particules, retenir)) ||
+         (commune_possible &&
+          balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir));
 }
 
 void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
