@@ -1,7 +1,6 @@
 #include "gazetteer/gazetteer.hpp"
 
 #include <algorithm>
-#include <map>
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/particules.hpp"
@@ -22,14 +21,17 @@ std::size_t occurrences(const std::vector<std::string>& liste, std::string_view 
 
 // Whether a key was reached through a real form, a doubtful one, or both.
 struct Marques {
+  std::string cle;
   bool reelle = false;
   bool douteuse = false;
 };
-using TableMarques = std::map<std::string, Marques, std::less<>>;
+// One entity's keys, a handful: searched in turn.
+using TableMarques = std::vector<Marques>;
 
 void marquer(TableMarques& table, const std::string& cle, bool douteuse) {
-  Marques& m = table[cle];
-  (douteuse ? m.douteuse : m.reelle) = true;
+  auto m = std::find_if(table.begin(), table.end(), [&](const Marques& x) { return x.cle == cle; });
+  if (m == table.end()) m = table.insert(table.end(), Marques{cle});
+  (douteuse ? m->douteuse : m->reelle) = true;
 }
 
 // Entities come in increasing order, so a repeat can only be the last one.
@@ -39,8 +41,8 @@ void ajouter_entite(IndexParTexte& index, const std::string& cle, std::size_t en
 }
 
 void reporter_douteuses(const TableMarques& table, std::size_t entite, EnsembleParTexte& douteuses) {
-  for (const auto& [cle, marques] : table) {
-    if (marques.douteuse && !marques.reelle) douteuses[cle].insert(entite);
+  for (const Marques& m : table) {
+    if (m.douteuse && !m.reelle) douteuses[m.cle].insert(entite);
   }
 }
 
@@ -49,9 +51,31 @@ std::set<std::string, std::less<>> en_ensemble(std::vector<std::string> mots) {
                                             std::make_move_iterator(mots.end()));
 }
 
-void trier_sans_doublons(std::vector<std::string>& liste) {
+// Sorted as views, which move far faster than strings, then copied once.
+std::vector<std::string> triee_sans_doublons(std::vector<std::string_view> liste) {
   std::sort(liste.begin(), liste.end());
   liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
+  return std::vector<std::string>(liste.begin(), liste.end());
+}
+
+// The words, run-together forms and their keys that the scan's word filter
+// looks for.
+void indexer_les_mots(Gazetteer& g) {
+  std::vector<std::string_view> mots;
+  std::vector<std::string_view> cles;
+  for (const std::vector<FormeIndexee>& records : g.formes_indexees) {
+    for (const FormeIndexee& record : records) {
+      for (std::size_t k = 0; k < record.mots.size(); ++k) {
+        if (!n_est_pas_particule(record.mots[k])) continue;
+        mots.push_back(record.mots[k]);
+        cles.push_back(record.cles_des_mots[k]);
+      }
+      mots.insert(mots.end(), {record.forme_collee, record.forme_sans_particules});
+      cles.insert(cles.end(), {record.cle_collee, record.cle_sans_particules});
+    }
+  }
+  g.mots_index = triee_sans_doublons(std::move(mots));
+  g.cles_index = triee_sans_doublons(std::move(cles));
 }
 
 }  // namespace
@@ -103,8 +127,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           g.cles_des_signatures.insert(record.cles_des_mots.begin(), record.cles_des_mots.end());
         }
 
-        for (std::size_t k = 0; k < record.mots.size(); ++k) {
-          const std::string& w = record.mots[k];
+        for (const std::string& w : record.mots) {
           if (!n_est_pas_particule(w)) continue;
           // Organisations never enter the single-word index: one word of a
           // company name is too often an ordinary word.
@@ -112,13 +135,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
               nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
             ajouter_entite(g.par_mot, w, i);
           }
-          g.mots_index.push_back(w);
-          g.cles_index.push_back(record.cles_des_mots[k]);
         }
-        g.mots_index.push_back(record.forme_collee);
-        g.mots_index.push_back(record.forme_sans_particules);
-        g.cles_index.push_back(record.cle_collee);
-        g.cles_index.push_back(record.cle_sans_particules);
         records.push_back(std::move(record));
       }
     }
@@ -128,8 +145,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     g.formes_indexees.push_back(std::move(records));
   }
 
-  trier_sans_doublons(g.mots_index);
-  trier_sans_doublons(g.cles_index);
+  indexer_les_mots(g);
   g.voisinage_cles = construire_voisinage(g.cles_index);
   // A word of the table's own forms is never a stop word.
   g.mots_courants = en_ensemble(mots_hors_liste(MOTS_COURANTS(), g.mots_index));
