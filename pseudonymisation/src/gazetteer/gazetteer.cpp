@@ -28,16 +28,10 @@ struct Marques {
 // One entity's keys, a handful: searched in turn.
 using TableMarques = std::vector<Marques>;
 
-void marquer(TableMarques& table, const std::string& cle, bool douteuse) {
+void marquer(TableMarques& table, std::string_view cle, bool douteuse) {
   auto m = std::find_if(table.begin(), table.end(), [&](const Marques& x) { return x.cle == cle; });
-  if (m == table.end()) m = table.insert(table.end(), Marques{cle});
+  if (m == table.end()) m = table.insert(table.end(), Marques{std::string(cle)});
   (douteuse ? m->douteuse : m->reelle) = true;
-}
-
-// Entities come in increasing order, so a repeat can only be the last one.
-void ajouter_entite(IndexParTexte& index, const std::string& cle, std::size_t entite) {
-  IndicesEntites& liste = index[cle];
-  if (liste.empty() || liste.back() != entite) liste.push_back(entite);
 }
 
 void reporter_douteuses(const TableMarques& table, std::size_t entite, EnsembleParTexte& douteuses) {
@@ -88,9 +82,11 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.codes_exclus = std::move(codes_exclus);
   g.formes_indexees.reserve(g.entrees.size());
   // About one real form and one or two normalised ones per entry: no rehash on the way.
-  g.par_forme.reserve(g.entrees.size());
-  g.par_forme_normalisee.reserve(2 * g.entrees.size());
+  g.par_forme.reserver(g.entrees.size());
+  g.par_forme_normalisee.reserver(2 * g.entrees.size());
+  g.par_cle_phonetique.reserver(g.entrees.size());
   const ReglagesAppariement& r = g.reglages;
+  std::string signature;
 
   for (std::size_t i = 0; i < g.entrees.size(); ++i) {
     const EntreeGazetteer& entree = g.entrees[i];
@@ -99,17 +95,17 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     std::vector<FormeIndexee> records;
 
     for (const std::string& f : entree.formes_reelles) {
-      const std::string t(rogner(f));
+      const std::string_view t = rogner(f);
       if (t.empty()) continue;
       const bool douteuse = compte_superieur(entree.formes_reelles, entree.formes_douteuses, f);
       marquer(marques_formes, t, douteuse);
-      ajouter_entite(g.par_forme, t, i);
+      g.par_forme.ajouter(t, i);
 
       for (std::string& v : variantes_de_forme(f)) {
         FormeIndexee record = indexer_forme(std::move(v), r);
         g.mots_max = std::max<std::uint64_t>(g.mots_max, record.mots.size());
         marquer(marques_cles, record.forme, douteuse);
-        ajouter_entite(g.par_forme_normalisee, record.forme, i);
+        g.par_forme_normalisee.ajouter(record.forme, i);
 
         if (record.mots.size() >= 2) {
           for (const std::string* c : {&record.forme_collee, &record.forme_sans_particules}) {
@@ -117,13 +113,14 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
                 std::find(record.mots.begin(), record.mots.end(), *c) != record.mots.end();
             if (nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
               marquer(marques_cles, *c, douteuse);
-              ajouter_entite(g.par_forme_normalisee, *c, i);
+              g.par_forme_normalisee.ajouter(*c, i);
             }
           }
         }
 
         if (record.cle_suffisante) {
-          ajouter_entite(g.par_cle_phonetique, signature_phonetique(record), i);
+          ecrire_signature_phonetique(record, signature);
+          g.par_cle_phonetique.ajouter(signature, i);
           g.cles_des_signatures.insert(record.cles_des_mots.begin(), record.cles_des_mots.end());
         }
 
@@ -133,7 +130,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
           // company name is too often an ordinary word.
           if (r.passe_mots_seuls && entree.categorie == Categorie::Personne &&
               nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
-            ajouter_entite(g.par_mot, w, i);
+            g.par_mot.ajouter(w, i);
           }
         }
         records.push_back(std::move(record));
@@ -153,10 +150,12 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   std::vector<bool> exclues(g.entrees.size());
   for (std::size_t i = 0; i < g.entrees.size(); ++i) exclues[i] = g.codes_exclus.contains(g.entrees[i].code);
   g.index_approche = construire_index_approche(g.formes_indexees, exclues, g.reglages);
+  for (IndexParTexte* index : {&g.par_forme, &g.par_forme_normalisee, &g.par_cle_phonetique, &g.par_mot})
+    index->terminer();
   for (const auto& [index, filtre] : {std::pair{&g.par_forme, &g.filtre_par_forme},
                                       std::pair{&g.par_forme_normalisee, &g.filtre_par_forme_normalisee}}) {
     filtre->preparer(index->size());
-    for (const auto& entree : *index) filtre->ajouter(TableDeBits::empreinte(entree.first));
+    for (std::size_t k = 0; k < index->size(); ++k) filtre->ajouter(index->empreinte_de(k));
   }
   return g;
 }

@@ -1,6 +1,7 @@
 #include "gazetteer/recherche.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "gazetteer/approche.hpp"
 #include "gazetteer/forme.hpp"
@@ -27,21 +28,23 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 
 std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = rogner(texte);
-  if (!g.filtre_par_forme.peut_contenir(TableDeBits::empreinte(t))) return std::nullopt;
-  const auto trouve = g.par_forme.find(t);
-  if (trouve == g.par_forme.end()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
-  verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
+  const std::uint64_t empreinte = TableDeBits::empreinte(t);
+  if (!g.filtre_par_forme.peut_contenir(empreinte)) return std::nullopt;
+  const std::span<const std::size_t> entites = g.par_forme.trouver(t, empreinte);
+  if (entites.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, entites, MethodeAppariement::Exacte);
+  verifier_douteuse(a, g.douteuses_par_forme, t, entites);
   return a;
 }
 
 std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& g, std::string_view n) {
-  if (n.empty() || !g.filtre_par_forme_normalisee.peut_contenir(TableDeBits::empreinte(n)))
-    return std::nullopt;
-  const auto trouve = g.par_forme_normalisee.find(n);
-  if (trouve == g.par_forme_normalisee.end()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
-  verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
+  if (n.empty()) return std::nullopt;
+  const std::uint64_t empreinte = TableDeBits::empreinte(n);
+  if (!g.filtre_par_forme_normalisee.peut_contenir(empreinte)) return std::nullopt;
+  const std::span<const std::size_t> entites = g.par_forme_normalisee.trouver(n, empreinte);
+  if (entites.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, entites, MethodeAppariement::Normalisee);
+  verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, entites);
   return a;
 }
 
@@ -58,10 +61,10 @@ std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const Form
 std::optional<Appariement> chercher_par_signature(const Gazetteer& g, const FormeIndexee& candidat,
                                                   std::string& signature) {
   ecrire_signature_phonetique(candidat, signature);
-  const auto trouve = g.par_cle_phonetique.find(std::string_view(signature));
-  if (trouve == g.par_cle_phonetique.end()) return std::nullopt;
+  const std::span<const std::size_t> entites = g.par_cle_phonetique.trouver(signature);
+  if (entites.empty()) return std::nullopt;
   std::vector<std::pair<std::size_t, double>> gardees;
-  for (std::size_t e : trouve->second) {
+  for (std::size_t e : entites) {
     if (g.codes_exclus.contains(g.entrees[e].code)) continue;
     const double s = similarite_forme(g, e, candidat);
     if (s >= g.reglages.seuil_distance_courte) gardees.emplace_back(e, s);

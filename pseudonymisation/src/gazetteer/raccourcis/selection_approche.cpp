@@ -122,16 +122,13 @@ bool balayer_les_paires(const IndexApproche& index, std::string_view cle_collee,
           balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir));
 }
 
-void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
+void ajouter(std::span<const std::uint32_t> liste, NumerosGraphies& retenues) {
   retenues.insert(retenues.end(), liste.begin(), liste.end());
 }
 
-template <class Index>
-void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regles,
+void ajouter_sous(const ListesParTexte<std::uint32_t>& index, const std::string& cle, std::uint8_t regles,
                   std::vector<GraphieAExaminer>& retenues) {
-  const auto trouve = index.find(cle);
-  if (trouve == index.end()) return;
-  for (std::uint32_t numero : trouve->second) retenues.push_back({numero, regles});
+  for (std::uint32_t numero : index.trouver(cle)) retenues.push_back({numero, regles});
 }
 
 // The spellings holding a non-particle word whose key is at most one edit
@@ -139,7 +136,7 @@ void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regle
 NumerosGraphies par_mot_voisin(const IndexApproche& index, const std::string& cle) {
   NumerosGraphies numeros;
   for (std::uint32_t k : cles_voisines(index.voisinage_cles_des_mots, index.cles_des_mots, cle))
-    ajouter(index.par_cle_de_mot[k], numeros);
+    ajouter(index.par_cle_de_mot.liste(k), numeros);
   std::sort(numeros.begin(), numeros.end());
   numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
   return numeros;
