@@ -46,10 +46,29 @@ std::set<std::string, std::less<>> en_ensemble(std::vector<std::string> mots) {
 }
 
 // Sorted as views, which move far faster than strings, then copied once.
-std::vector<std::string> triee_sans_doublons(std::vector<std::string_view> liste) {
-  std::sort(liste.begin(), liste.end());
-  liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
-  return std::vector<std::string>(liste.begin(), liste.end());
+// Their first eight bytes, read as one number with zeros past the end, order
+// them as their bytes do wherever they differ, and settle most comparisons.
+std::vector<std::string> triee_sans_doublons(const std::vector<std::string_view>& liste) {
+  struct Cle {
+    std::uint64_t debut = 0;
+    std::string_view texte;
+  };
+  std::vector<Cle> cles;
+  cles.reserve(liste.size());
+  for (const std::string_view texte : liste) {
+    std::uint64_t debut = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      debut = (debut << 8) | (i < texte.size() ? static_cast<unsigned char>(texte[i]) : 0U);
+    cles.push_back({debut, texte});
+  }
+  std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) {
+    return a.debut != b.debut ? a.debut < b.debut : a.texte < b.texte;
+  });
+  std::vector<std::string> triee;
+  for (const Cle& cle : cles) {
+    if (triee.empty() || triee.back() != cle.texte) triee.emplace_back(cle.texte);
+  }
+  return triee;
 }
 
 // The words, run-together forms and their keys that the scan's word filter
@@ -68,8 +87,8 @@ void indexer_les_mots(Gazetteer& g) {
       cles.insert(cles.end(), {record.cle_collee, record.cle_sans_particules});
     }
   }
-  g.mots_index = triee_sans_doublons(std::move(mots));
-  g.cles_index = triee_sans_doublons(std::move(cles));
+  g.mots_index = triee_sans_doublons(mots);
+  g.cles_index = triee_sans_doublons(cles);
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
   // The keys of the records, which outlive the index.
   std::vector<std::string_view> cles_collees;
   std::vector<std::string_view> cles_sans_particules;
+  std::size_t records = 0;
+  for (const std::vector<FormeIndexee>& formes : formes_indexees) records += formes.size();
+  index.graphies.reserve(records);
+  cles_collees.reserve(records);
   for (std::size_t e = 0; e < formes_indexees.size(); ++e) {
     if (entites_exclues[e]) continue;
     for (std::size_t k = 0; k < formes_indexees[e].size(); ++k) {
