@@ -62,7 +62,10 @@ std::vector<std::string> triee_sans_doublons(const std::vector<std::string_view>
     cles.push_back({debut, texte});
   }
   std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) {
-    return a.debut != b.debut ? a.debut < b.debut : a.texte < b.texte;
+    if (a.debut != b.debut) return a.debut < b.debut;
+    // Past their first eight bytes (nothing for shorter ones).
+    return a.texte.substr(std::min<std::size_t>(8, a.texte.size())) <
+           b.texte.substr(std::min<std::size_t>(8, b.texte.size()));
   });
   std::vector<std::string> triee;
   for (const Cle& cle : cles) {
@@ -83,8 +86,11 @@ void indexer_les_mots(Gazetteer& g) {
         mots.push_back(record.mots[k]);
         cles.push_back(record.cles_des_mots[k]);
       }
-      mots.insert(mots.end(), {record.forme_collee, record.forme_sans_particules});
-      cles.insert(cles.end(), {record.cle_collee, record.cle_sans_particules});
+      // Most names have no particle: both forms, and both keys, are one.
+      mots.push_back(record.forme_collee);
+      if (record.forme_sans_particules != record.forme_collee) mots.push_back(record.forme_sans_particules);
+      cles.push_back(record.cle_collee);
+      if (record.cle_sans_particules != record.cle_collee) cles.push_back(record.cle_sans_particules);
     }
   }
   g.mots_index = triee_sans_doublons(mots);
