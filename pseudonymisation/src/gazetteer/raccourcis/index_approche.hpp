@@ -26,8 +26,6 @@ struct GraphieApprochee {
   std::uint32_t entite = 0;
   std::uint32_t record = 0;  // index in the entity's records
   Histogramme caracteres;    // of `forme`, which `mots_tries` shares
-  Histogramme cle_collee;
-  Histogramme cle_sans_particules;
 };
 
 using NumerosGraphies = std::vector<std::uint32_t>;  // indices into `graphies`, increasing
