@@ -314,4 +314,18 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
   return approche(g, c);
 }
 
+std::optional<Appariement> chercher_mot_seul(const Gazetteer& g, std::string_view mot) {
+  if (!g.reglages.passe_mots_seuls || nombre_de_caracteres(mot) < g.reglages.longueur_min_mot_indexe)
+    return std::nullopt;
+  const IndicesEntites personnes = entites_ou(g, [&](std::size_t e) {
+    return g.entrees[e].categorie == Categorie::Personne && un_record_ou(g, e, [&](const FormeIndexee& r) {
+             return n_est_pas_particule(mot) && std::find(r.mots.begin(), r.mots.end(), mot) != r.mots.end();
+           });
+  });
+  if (personnes.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, personnes, MethodeAppariement::Normalisee);
+  a.ambigu = true;
+  return a;
+}
+
 }  // namespace pseudonymisation::reference
