@@ -45,56 +45,65 @@ std::set<std::string, std::less<>> en_ensemble(std::vector<std::string> mots) {
                                             std::make_move_iterator(mots.end()));
 }
 
-// Sorted as views, which move far faster than strings, then copied once.
-// Their first eight bytes, read as one number with zeros past the end, order
-// them as their bytes do wherever they differ, and settle most comparisons.
-std::vector<std::string> triee_sans_doublons(const std::vector<std::string_view>& liste) {
-  struct Cle {
-    std::uint64_t debut = 0;
-    std::string_view texte;
-  };
-  std::vector<Cle> cles;
-  cles.reserve(liste.size());
-  for (const std::string_view texte : liste) {
-    std::uint64_t debut = 0;
+// A text to sort as a view, which moves far faster than a string. Its first
+// eight bytes, read as one number with zeros past the end, order texts as
+// their bytes do wherever they differ, and settle most comparisons.
+struct TexteATrier {
+  explicit TexteATrier(std::string_view t) : texte(t) {
     for (std::size_t i = 0; i < 8; ++i)
-      debut = (debut << 8) | (i < texte.size() ? static_cast<unsigned char>(texte[i]) : 0U);
-    cles.push_back({debut, texte});
+      debut = (debut << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0U);
   }
-  std::sort(cles.begin(), cles.end(), [](const Cle& a, const Cle& b) {
+  friend bool operator<(const TexteATrier& a, const TexteATrier& b) {
     if (a.debut != b.debut) return a.debut < b.debut;
     // Past their first eight bytes (nothing for shorter ones).
     return a.texte.substr(std::min<std::size_t>(8, a.texte.size())) <
            b.texte.substr(std::min<std::size_t>(8, b.texte.size()));
-  });
-  std::vector<std::string> triee;
-  for (const Cle& cle : cles) {
-    if (triee.empty() || triee.back() != cle.texte) triee.emplace_back(cle.texte);
   }
+
+  std::uint64_t debut = 0;
+  std::string_view texte;
+};
+
+// Sorted, each text once, copied into strings at their final place.
+std::vector<std::string> triee_sans_doublons(std::vector<TexteATrier> textes) {
+  std::sort(textes.begin(), textes.end());
+  textes.erase(std::unique(textes.begin(), textes.end(),
+                           [](const TexteATrier& a, const TexteATrier& b) { return a.texte == b.texte; }),
+               textes.end());
+  std::vector<std::string> triee;
+  triee.reserve(textes.size());
+  for (const TexteATrier& t : textes) triee.emplace_back(t.texte);
   return triee;
 }
 
 // The words, run-together forms and their keys that the scan's word filter
 // looks for.
 void indexer_les_mots(Gazetteer& g) {
-  std::vector<std::string_view> mots;
-  std::vector<std::string_view> cles;
+  std::size_t nombre = 0;
+  for (const std::vector<FormeIndexee>& records : g.formes_indexees) {
+    for (const FormeIndexee& record : records) nombre += record.mots.size() + 2;
+  }
+  std::vector<TexteATrier> mots;
+  std::vector<TexteATrier> cles;
+  mots.reserve(nombre);
+  cles.reserve(nombre);
   for (const std::vector<FormeIndexee>& records : g.formes_indexees) {
     for (const FormeIndexee& record : records) {
       for (std::size_t k = 0; k < record.mots.size(); ++k) {
         if (!n_est_pas_particule(record.mots[k])) continue;
-        mots.push_back(record.mots[k]);
-        cles.push_back(record.cles_des_mots[k]);
+        mots.emplace_back(record.mots[k]);
+        cles.emplace_back(record.cles_des_mots[k]);
       }
       // Most names have no particle: both forms, and both keys, are one.
-      mots.push_back(record.forme_collee);
-      if (record.forme_sans_particules != record.forme_collee) mots.push_back(record.forme_sans_particules);
-      cles.push_back(record.cle_collee);
-      if (record.cle_sans_particules != record.cle_collee) cles.push_back(record.cle_sans_particules);
+      mots.emplace_back(record.forme_collee);
+      if (record.forme_sans_particules != record.forme_collee)
+        mots.emplace_back(record.forme_sans_particules);
+      cles.emplace_back(record.cle_collee);
+      if (record.cle_sans_particules != record.cle_collee) cles.emplace_back(record.cle_sans_particules);
     }
   }
-  g.mots_index = triee_sans_doublons(mots);
-  g.cles_index = triee_sans_doublons(cles);
+  g.mots_index = triee_sans_doublons(std::move(mots));
+  g.cles_index = triee_sans_doublons(std::move(cles));
 }
 
 }  // namespace
