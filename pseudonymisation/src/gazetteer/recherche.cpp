@@ -24,28 +24,31 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
   return un_mot_plein;
 }
 
+// The answer for the entities filed under `cle`, the bit table asked first.
+std::optional<Appariement> chercher_sous(const Gazetteer& g, const IndexParTexte& index,
+                                         const TableDeBits& filtre, const EnsembleParTexte& douteuses,
+                                         std::string_view cle, MethodeAppariement methode) {
+  const std::uint64_t empreinte = TableDeBits::empreinte(cle);
+  if (!filtre.peut_contenir(empreinte)) return std::nullopt;
+  const std::span<const std::size_t> entites = index.trouver(cle, empreinte);
+  if (entites.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, entites, methode);
+  verifier_douteuse(a, douteuses, cle, entites);
+  return a;
+}
+
 }  // namespace
 
 std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = rogner(texte);
-  const std::uint64_t empreinte = TableDeBits::empreinte(t);
-  if (!g.filtre_par_forme.peut_contenir(empreinte)) return std::nullopt;
-  const std::span<const std::size_t> entites = g.par_forme.trouver(t, empreinte);
-  if (entites.empty()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, entites, MethodeAppariement::Exacte);
-  verifier_douteuse(a, g.douteuses_par_forme, t, entites);
-  return a;
+  return chercher_sous(g, g.par_forme, g.filtre_par_forme, g.douteuses_par_forme, t,
+                       MethodeAppariement::Exacte);
 }
 
 std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& g, std::string_view n) {
   if (n.empty()) return std::nullopt;
-  const std::uint64_t empreinte = TableDeBits::empreinte(n);
-  if (!g.filtre_par_forme_normalisee.peut_contenir(empreinte)) return std::nullopt;
-  const std::span<const std::size_t> entites = g.par_forme_normalisee.trouver(n, empreinte);
-  if (entites.empty()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, entites, MethodeAppariement::Normalisee);
-  verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, entites);
-  return a;
+  return chercher_sous(g, g.par_forme_normalisee, g.filtre_par_forme_normalisee,
+                       g.douteuses_par_forme_normalisee, n, MethodeAppariement::Normalisee);
 }
 
 std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const FormeIndexee& candidat,
