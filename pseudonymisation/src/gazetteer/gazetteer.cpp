@@ -155,7 +155,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
         if (record.cle_suffisante) {
           ecrire_signature_phonetique(record, signature);
           g.par_cle_phonetique.ajouter(signature, i);
-          g.cles_des_signatures.insert(record.cles_des_mots.begin(), record.cles_des_mots.end());
+          for (const std::string& cle : record.cles_des_mots) g.cles_des_signatures.ajouter(cle, 1);
         }
 
         for (const std::string& w : record.mots) {
@@ -186,6 +186,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.index_approche = construire_index_approche(g.formes_indexees, exclues, g.reglages);
   for (IndexParTexte* index : {&g.par_forme, &g.par_forme_normalisee, &g.par_cle_phonetique, &g.par_mot})
     index->terminer();
+  g.cles_des_signatures.terminer();
   for (const auto& [index, filtre] : {std::pair{&g.par_forme, &g.filtre_par_forme},
                                       std::pair{&g.par_forme_normalisee, &g.filtre_par_forme_normalisee}}) {
     filtre->preparer(index->size());

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
@@ -61,9 +60,9 @@ struct Gazetteer {
   // text are in neither, and the maps are large.
   TableDeBits filtre_par_forme;
   TableDeBits filtre_par_forme_normalisee;
-  // The word keys that make up those signatures: a run holding a word with
-  // any other key has none of them.
-  std::unordered_set<std::string, HachageTexte, std::equal_to<>> cles_des_signatures;
+  // The word keys that make up those signatures, each holding the one value
+  // 1: a run holding a word with any other key has none of them.
+  ListesParTexte<std::uint8_t> cles_des_signatures;
   IndexParTexte par_mot;                            // single words of persons' names
   EnsembleParTexte douteuses_par_forme;             // forms doubtful only, for these entities
   EnsembleParTexte douteuses_par_forme_normalisee;  // same, by normalised key
