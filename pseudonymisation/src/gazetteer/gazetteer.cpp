@@ -115,10 +115,11 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.entrees = std::move(entrees);
   g.codes_exclus = std::move(codes_exclus);
   g.formes_indexees.reserve(g.entrees.size());
-  // About one real form and one or two normalised ones per entry: no rehash on the way.
-  g.par_forme.reserver(g.entrees.size());
+  // About one real form, one or two normalised ones, one signature and one
+  // word of its own per entry: no growth on the way.
+  for (auto* index : {&g.par_forme, &g.par_cle_phonetique, &g.par_mot}) index->reserver(g.entrees.size());
   g.par_forme_normalisee.reserver(2 * g.entrees.size());
-  g.par_cle_phonetique.reserver(g.entrees.size());
+  g.cles_des_signatures.reserver(g.entrees.size());
   const ReglagesAppariement& r = g.reglages;
   std::string signature;
 

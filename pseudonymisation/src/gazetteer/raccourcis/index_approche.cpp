@@ -33,6 +33,9 @@ IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndex
   for (const std::vector<FormeIndexee>& formes : formes_indexees) records += formes.size();
   index.graphies.reserve(records);
   cles_collees.reserve(records);
+  // About one word key of its own per name.
+  index.par_cle_de_mot.reserver(records);
+  index.par_cle_de_mot_d_un_nom.reserver(records);
   for (std::size_t e = 0; e < formes_indexees.size(); ++e) {
     if (entites_exclues[e]) continue;
     for (std::size_t k = 0; k < formes_indexees[e].size(); ++k) {

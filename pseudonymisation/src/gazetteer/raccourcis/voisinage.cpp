@@ -45,13 +45,14 @@ void pour_chaque_cle_de(const VoisinageCles& voisinage, std::uint64_t h, F&& f) 
 }  // namespace
 
 VoisinageCles construire_voisinage(const std::vector<std::string>& cles) {
-  // About one variant per group, bytes bounding characters; grouped by
-  // counting, the hashes computed once to count and once to file.
+  // At most about four variants per group, bytes bounding characters: a
+  // group's variants share a cache line or two. Grouped by counting, the
+  // hashes computed once to count and once to file.
   std::size_t nombre = 0;
   for (const std::string& cle : cles) nombre += cle.size() + 1;
   VoisinageCles voisinage;
   voisinage.bits_de_groupe = 1;
-  while (voisinage.bits_de_groupe < 32 && (std::size_t{1} << voisinage.bits_de_groupe) < nombre) {
+  while (voisinage.bits_de_groupe < 32 && (std::size_t{4} << voisinage.bits_de_groupe) < nombre) {
     ++voisinage.bits_de_groupe;
   }
   // The end of each group first, then, as its variants are filed from the
