@@ -1,6 +1,6 @@
-// The hash of the shortcut tables: FNV-1a one byte at a time, so that a text
-// can be hashed in pieces (a prefix, then the rest) without being joined,
-// and a finish that spreads every bit of it over the whole word, since the
+// Hashing for the shortcut tables: FNV-1a one byte at a time, so that the
+// pieces of a text that start at one place are hashed in one walk, and a
+// finish that spreads every bit of a hash over the whole word, since the
 // tables read either its low bits or its high ones.
 #pragma once
 

@@ -1,6 +1,8 @@
 #include "gazetteer/raccourcis/voisinage.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "gazetteer/raccourcis/hachage.hpp"
 #include "gazetteer/similarite.hpp"
@@ -10,20 +12,45 @@ namespace pseudonymisation {
 
 namespace {
 
+// A polynomial hash of the bytes, each counted one above its value:
+// h(s) = (s[0] + 1)·B^(n-1) + ... + (s[n-1] + 1), modulo 2^64. The key less
+// one character hashes to h(before)·B^(bytes after) + h(after): a few
+// operations a deletion once the hashes of the key's ends are known. The
+// finish spreads it over the whole word.
+constexpr std::uint64_t base = 0x100000001B3ULL;
+
+constexpr std::uint64_t octet(char c) { return static_cast<unsigned char>(c) + std::uint64_t{1}; }
+
 // The hashes of the key itself, then of the key less each of its characters
-// in turn, each hashed in two pieces rather than written out. Deleting either
-// of two equal neighbours gives the same variant, hashed once.
+// in turn. Deleting either of two equal neighbours gives the same variant,
+// hashed once.
 template <class F>
 void pour_chaque_variante(std::string_view cle, F&& f) {
-  const std::uint64_t entiere = melanger(prolonger(hachage_vide, cle));
+  // fins[j] hashes cle[j..n), puissances[j] is B^(n - j).
+  const std::size_t n = cle.size();
+  std::array<std::uint64_t, 2 * 65> locales;
+  std::vector<std::uint64_t> longues;
+  std::uint64_t* fins = locales.data();
+  if (n + 1 > locales.size() / 2) {
+    longues.resize(2 * (n + 1));
+    fins = longues.data();
+  }
+  std::uint64_t* puissances = fins + n + 1;
+  fins[n] = 0;
+  puissances[n] = 1;
+  for (std::size_t j = n; j-- > 0;) {
+    fins[j] = octet(cle[j]) * puissances[j + 1] + fins[j + 1];
+    puissances[j] = puissances[j + 1] * base;
+  }
+  const std::uint64_t entiere = melanger(fins[0]);
   f(entiere);
   std::uint64_t precedente = entiere;
-  std::uint64_t avant = hachage_vide;  // of the characters before the one deleted
+  std::uint64_t avant = 0;  // h of the characters before the one deleted
   pour_chaque_caractere(cle, [&](char32_t, std::size_t debut, std::size_t fin) {
-    const std::uint64_t h = melanger(prolonger(avant, cle.substr(fin)));
+    const std::uint64_t h = melanger(avant * puissances[fin] + fins[fin]);
     if (h != precedente) f(h);
     precedente = h;
-    avant = prolonger(avant, cle.substr(debut, fin - debut));
+    for (std::size_t j = debut; j < fin; ++j) avant = avant * base + octet(cle[j]);
   });
 }
 
