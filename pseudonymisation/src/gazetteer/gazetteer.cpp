@@ -122,11 +122,14 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.cles_des_signatures.reserver(g.entrees.size());
   const ReglagesAppariement& r = g.reglages;
   std::string signature;
+  // Emptied for each entity, their room kept.
+  TableMarques marques_formes;
+  TableMarques marques_cles;
 
   for (std::size_t i = 0; i < g.entrees.size(); ++i) {
     const EntreeGazetteer& entree = g.entrees[i];
-    TableMarques marques_formes;
-    TableMarques marques_cles;
+    marques_formes.clear();
+    marques_cles.clear();
     std::vector<FormeIndexee> records;
 
     for (const std::string& f : entree.formes_reelles) {
