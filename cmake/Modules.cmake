@@ -33,5 +33,6 @@ function(pseudo_tests dossier)
   target_include_directories(${cible} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${cible} PRIVATE PSEUDO_DOSSIER_TESTS="${PROJECT_SOURCE_DIR}/tests")
   pseudo_avertissements(${cible})
-  gtest_discover_tests(${cible} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Labelled with their program, so that one program's tests can be run alone.
+  gtest_discover_tests(${cible} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${cible})
 endfunction()

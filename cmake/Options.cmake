@@ -27,9 +27,14 @@ if(PSEUDO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "PSEUDO_FUZZ needs clang")
   endif()
+  if(NOT PSEUDO_SANITISEURS)
+    message(FATAL_ERROR "PSEUDO_FUZZ goes with PSEUDO_SANITISEURS, whose runtime the tests need")
+  endif()
   # The code under test is compiled with libFuzzer's coverage, so that its
   # mutations follow the branches of the readers and not only those of the
   # harnesses; only the harnesses link libFuzzer itself (fuzz/CMakeLists.txt).
+  # The tests of such a build run over the same objects, the sanitizers'
+  # runtime answering the coverage calls: one compile serves both.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 

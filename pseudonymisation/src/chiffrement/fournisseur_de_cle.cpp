@@ -7,13 +7,14 @@ namespace pseudonymisation {
 namespace {
 
 // Deliberately never freed: the provider must answer until the very end of the process.
-std::atomic<const FournisseurDeCle*> emplacement{nullptr};
+std::atomic<const FournisseurDeCle*> fournisseur_du_processus{nullptr};
 
 }  // namespace
 
 Resultat<void> installer_fournisseur_de_cle(std::unique_ptr<FournisseurDeCle> fournisseur) {
   const FournisseurDeCle* attendu = nullptr;
-  if (emplacement.compare_exchange_strong(attendu, fournisseur.get(), std::memory_order_acq_rel)) {
+  if (fournisseur_du_processus.compare_exchange_strong(attendu, fournisseur.get(),
+                                                       std::memory_order_acq_rel)) {
     (void)fournisseur.release();
     return {};
   }
@@ -21,6 +22,8 @@ Resultat<void> installer_fournisseur_de_cle(std::unique_ptr<FournisseurDeCle> fo
                "fournisseur de clé DÉJÀ installé : il ne se remplace pas en cours de processus");
 }
 
-const FournisseurDeCle* fournisseur_installe() { return emplacement.load(std::memory_order_acquire); }
+const FournisseurDeCle* fournisseur_installe() {
+  return fournisseur_du_processus.load(std::memory_order_acquire);
+}
 
 }  // namespace pseudonymisation

@@ -27,10 +27,15 @@ const GumboVector* enfants_de(const GumboNode* n) {
   }
 }
 
+}  // namespace
+
 // Every block gumbo allocates is chained behind a small header, so that the
 // whole tree is freed by walking the chain. gumbo_destroy_output frees the tree
 // recursively, one call level per nesting level: a deeply nested document
-// would overflow the call stack on the way out.
+// would overflow the call stack on the way out. (A named namespace: the
+// document's state holds a chain.)
+namespace memoire_gumbo {
+
 struct alignas(std::max_align_t) Bloc {
   Bloc* precedent;
   Bloc* suivant;
@@ -39,6 +44,13 @@ struct alignas(std::max_align_t) Bloc {
 struct Chaine {
   Bloc tete{&tete, &tete};
 };
+
+}  // namespace memoire_gumbo
+
+namespace {
+
+using memoire_gumbo::Bloc;
+using memoire_gumbo::Chaine;
 
 void* allouer(void* donnees, std::size_t taille) {
   auto* chaine = static_cast<Chaine*>(donnees);
@@ -71,11 +83,6 @@ constexpr std::string_view elements_texte_brut[] = {"iframe", "noembed",  "nofra
 constexpr std::string_view elements_freres[] = {"dd", "dt", "li", "option", "p", "td", "th", "tr"};
 // The parser keeps one of each, whatever the tags say.
 constexpr std::string_view elements_uniques[] = {"body", "head", "html"};
-
-template <std::size_t N>
-bool parmi(std::string_view nom, const std::string_view (&liste)[N]) {
-  return std::find(std::begin(liste), std::end(liste), nom) != std::end(liste);
-}
 
 bool est_blanc_html(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -188,14 +195,14 @@ std::size_t profondeur_des_balises(std::string_view texte, std::size_t plafond) 
       pile.fermer(nom);
       continue;
     }
-    if (parmi(nom, elements_vides) || parmi(nom, elements_uniques)) continue;
+    if (nom_parmi(nom, elements_vides) || nom_parmi(nom, elements_uniques)) continue;
     if (auto_fermant && pile.dans_etranger()) continue;
-    if (parmi(nom, elements_texte_brut)) {
+    if (nom_parmi(nom, elements_texte_brut)) {
       if (nom == "plaintext") break;
       i = fin_texte_brut(texte, i, nom);
       continue;
     }
-    if (parmi(nom, elements_freres)) pile.fermer(nom);
+    if (nom_parmi(nom, elements_freres)) pile.fermer(nom);
     pile.ouvrir(nom);
   }
   return pile.profondeur();

@@ -2,7 +2,9 @@
 // and comment nodes, children in document order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,12 @@
 #include <tl/expected.hpp>
 
 namespace pseudonymisation {
+
+// Whether an element's name is one of a list of names.
+template <std::size_t N>
+bool nom_parmi(std::string_view nom, const std::string_view (&liste)[N]) {
+  return std::find(std::begin(liste), std::end(liste), nom) != std::end(liste);
+}
 
 enum class GenreNoeudHtml { Document, Element, Texte, Commentaire };
 

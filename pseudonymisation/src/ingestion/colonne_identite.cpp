@@ -21,8 +21,6 @@ std::vector<std::string_view> lire_liste(std::string_view donnees) {
   return mots;
 }
 
-bool est_alphanumerique(char32_t c) { return est_alphabetique(c) || est_numerique(c); }
-
 std::vector<std::string> mots_du_nom(std::string_view nom) {
   std::vector<std::string> mots;
   std::size_t debut_mot = std::string_view::npos;

@@ -13,8 +13,6 @@ namespace pseudonymisation {
 
 namespace {
 
-unsigned char octet(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
 Resultat<std::string> utf8_strict(std::string_view octets) {
   if (auto faute = faute_utf8(octets)) return echec(VarianteErreur::LectureSource, std::move(*faute));
   return std::string(octets);
@@ -25,8 +23,8 @@ Resultat<std::string> utf16(std::string_view octets, bool petit_boutiste) {
     return echec(VarianteErreur::LectureSource, "UTF-16 : nombre d'octets impair");
   }
   const auto unite = [&](std::size_t i) -> char32_t {
-    const char32_t a = octet(octets, i);
-    const char32_t b = octet(octets, i + 1);
+    const char32_t a = octet_a(octets, i);
+    const char32_t b = octet_a(octets, i + 1);
     return petit_boutiste ? (b << 8) | a : (a << 8) | b;
   };
   std::string sortie;
@@ -53,7 +51,7 @@ Resultat<std::string> windows_1252(std::string_view octets) {
   std::string sortie;
   sortie.reserve(octets.size() + octets.size() / 4);
   for (std::size_t i = 0; i < octets.size(); ++i) {
-    const unsigned char b = octet(octets, i);
+    const unsigned char b = octet_a(octets, i);
     if (b < 0x80) {
       sortie += static_cast<char>(b);
       continue;
@@ -88,8 +86,8 @@ Resultat<std::string> decoder_texte(std::string_view octets) {
     return sans_nul(std::move(texte));
   }
   if (octets.size() >= 2) {
-    const unsigned char b0 = octet(octets, 0);
-    const unsigned char b1 = octet(octets, 1);
+    const unsigned char b0 = octet_a(octets, 0);
+    const unsigned char b1 = octet_a(octets, 1);
     if (b0 == 0xFF && b1 == 0xFE) return sans_nul(utf16(octets.substr(2), true));
     if (b0 == 0xFE && b1 == 0xFF) return sans_nul(utf16(octets.substr(2), false));
   }

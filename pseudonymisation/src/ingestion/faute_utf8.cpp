@@ -11,15 +11,13 @@ namespace pseudonymisation {
 
 namespace {
 
-unsigned char octet(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
-bool suite(std::string_view s, std::size_t i) { return i < s.size() && (octet(s, i) & 0xC0) == 0x80; }
+bool suite(std::string_view s, std::size_t i) { return i < s.size() && (octet_a(s, i) & 0xC0) == 0x80; }
 
 // The fault at `debut`, the first byte that does not start a valid sequence, in
 // the words of the usual UTF-8 decoders: how many bytes form the bad sequence,
 // or that the input stops in the middle of one.
 std::string decrire_faute_utf8(std::string_view s, std::size_t debut) {
-  const unsigned char b0 = octet(s, debut);
+  const unsigned char b0 = octet_a(s, debut);
   std::size_t attendus = 0;  // continuation bytes the lead byte announces
   unsigned char min1 = 0x80;
   unsigned char max1 = 0xBF;
@@ -39,7 +37,7 @@ std::string decrire_faute_utf8(std::string_view s, std::size_t debut) {
     for (std::size_t k = 1; k <= attendus; ++k) {
       const std::size_t i = debut + k;
       if (i >= s.size()) return fmt::format("incomplete utf-8 byte sequence from index {}", debut);
-      const unsigned char b = octet(s, i);
+      const unsigned char b = octet_a(s, i);
       const bool accepte = k == 1 ? (b >= min1 && b <= max1) : suite(s, i);
       if (!accepte) break;
       ++valides;
@@ -62,12 +60,12 @@ std::size_t premiere_faute_utf8(std::string_view s) {
         continue;
       }
     }
-    if (octet(s, i) < 0x80) {
+    if (octet_a(s, i) < 0x80) {
       ++i;
       continue;
     }
     // One non-ASCII character; the shared check says whether it is well formed.
-    const std::size_t longueur = octet(s, i) >= 0xF0 ? 4 : octet(s, i) >= 0xE0 ? 3 : 2;
+    const std::size_t longueur = octet_a(s, i) >= 0xF0 ? 4 : octet_a(s, i) >= 0xE0 ? 3 : 2;
     const std::string_view sequence = s.substr(i, longueur);
     if (sequence.size() < longueur || premier_octet_invalide(sequence) != std::string_view::npos) {
       return i;

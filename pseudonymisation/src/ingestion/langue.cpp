@@ -18,19 +18,19 @@ namespace pseudonymisation {
 namespace {
 
 constexpr std::size_t nombre_langues = 5;
-constexpr std::array<std::string_view, nombre_langues> noms = {"français", "anglais", "allemand", "espagnol",
-                                                               "italien"};
+constexpr std::array<std::string_view, nombre_langues> noms_des_langues = {"français", "anglais", "allemand",
+                                                                           "espagnol", "italien"};
 constexpr std::size_t minimum_lettres = 120;
 constexpr std::uint64_t minimum_occurrences = 8;
 
-// Each short word with the set of languages whose list holds it (bit i: noms[i]).
-using Lexique = std::unordered_map<std::string_view, std::uint8_t>;
+// Each short word with the set of languages whose list holds it (bit i: noms_des_langues[i]).
+using MotsDesLangues = std::unordered_map<std::string_view, std::uint8_t>;
 
-Lexique construire_lexique() {
+MotsDesLangues construire_mots_des_langues() {
   const std::array<std::string_view, nombre_langues> listes = {
       donnees_ingestion_langue_francais, donnees_ingestion_langue_anglais, donnees_ingestion_langue_allemand,
       donnees_ingestion_langue_espagnol, donnees_ingestion_langue_italien};
-  Lexique lexique;
+  MotsDesLangues lexique;
   for (std::size_t langue = 0; langue < nombre_langues; ++langue) {
     for (const std::string_view mot : mots_de_liste(listes[langue])) {
       lexique[mot] |= static_cast<std::uint8_t>(1u << langue);
@@ -73,7 +73,7 @@ std::optional<std::string_view> detecter_langue(std::string_view texte) {
   });
   if (lettres < minimum_lettres) return std::nullopt;
 
-  static const Lexique lexique = construire_lexique();
+  static const MotsDesLangues lexique = construire_mots_des_langues();
   std::array<std::uint64_t, nombre_langues> occurrences{};
   std::string replie;
   std::size_t debut_mot = std::string_view::npos;
@@ -103,7 +103,7 @@ std::optional<std::string_view> detecter_langue(std::string_view texte) {
   const std::uint64_t tete = occurrences[rang[0]];
   const std::uint64_t second = occurrences[rang[1]];
   if (rang[0] == 0 || tete < minimum_occurrences || tete < 2 * second) return std::nullopt;
-  return noms[rang[0]];
+  return noms_des_langues[rang[0]];
 }
 
 }  // namespace pseudonymisation

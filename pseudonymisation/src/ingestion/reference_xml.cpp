@@ -45,24 +45,24 @@ std::optional<char> entite_predefinie(std::string_view nom) {
 }
 
 tl::expected<char32_t, FauteReference> resoudre_reference(std::string_view contenu) {
-  using Genre = FauteReference::Genre;
+  using GenreFaute = FauteReference::Genre;
   if (contenu.starts_with('#')) {
     const auto c = caractere_de_reference(contenu);
     if (!c) {
       const bool lisible = !faute_utf8(contenu).has_value();
       return tl::unexpected(
-          FauteReference{Genre::Malformee, 0,
+          FauteReference{GenreFaute::Malformee, 0,
                          lisible ? fmt::format("référence de caractère invalide « &{}; »", contenu)
                                  : std::string("référence de caractère invalide")});
     }
-    if (est_controle_interdit(*c)) return tl::unexpected(FauteReference{Genre::Controle, *c, {}});
+    if (est_controle_interdit(*c)) return tl::unexpected(FauteReference{GenreFaute::Controle, *c, {}});
     return *c;
   }
   if (auto faute = faute_utf8(contenu)) {
-    return tl::unexpected(FauteReference{Genre::NomNonUtf8, 0, std::move(*faute)});
+    return tl::unexpected(FauteReference{GenreFaute::NomNonUtf8, 0, std::move(*faute)});
   }
   if (const auto c = entite_predefinie(contenu)) return static_cast<char32_t>(*c);
-  return tl::unexpected(FauteReference{Genre::NonResolue, 0, {}});
+  return tl::unexpected(FauteReference{GenreFaute::NonResolue, 0, {}});
 }
 
 }  // namespace pseudonymisation

@@ -7,12 +7,6 @@ namespace pseudonymisation {
 
 namespace {
 
-std::uint64_t compter_caracteres(std::string_view s) {
-  std::uint64_t n = 0;
-  for (const char b : s) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-  return n;
-}
-
 // A place in a paragraph, as a byte offset and as a character position.
 struct Curseur {
   std::size_t octet = 0;
@@ -104,7 +98,7 @@ void fenetres(const Paragraphe& p, std::uint64_t longueur, std::uint64_t debut, 
 
 void decouper_paragraphe(std::string_view paragraphe, std::uint64_t debut, std::uint64_t& ordre,
                          std::vector<DescripteurSegment>& segments) {
-  const std::uint64_t longueur = compter_caracteres(paragraphe);
+  const std::uint64_t longueur = nombre_de_caracteres_valides(paragraphe);
   const Paragraphe p(paragraphe);
   if (longueur <= taille_max_paragraphe) {
     const Curseur premier = p.premier_non_blanc({});
@@ -124,7 +118,7 @@ void decouper_paragraphe(std::string_view paragraphe, std::uint64_t debut, std::
     const std::string_view ligne = paragraphe.substr(octet, lf == std::string_view::npos ? lf : lf - octet);
     decouper_paragraphe(ligne, position, ordre, segments);
     if (lf == std::string_view::npos) break;
-    position += compter_caracteres(ligne) + 1;
+    position += nombre_de_caracteres_valides(ligne) + 1;
     octet = lf + 1;
   }
 }
@@ -141,7 +135,7 @@ std::vector<DescripteurSegment> segmenter_texte(std::string_view texte) {
     const std::string_view piece = texte.substr(octet, fin - octet);
     decouper_paragraphe(piece, position, ordre, segments);
     if (separateur == std::string_view::npos) break;
-    position += compter_caracteres(piece) + 2;
+    position += nombre_de_caracteres_valides(piece) + 2;
     octet = separateur + 2;
   }
   return segments;

@@ -20,11 +20,6 @@ constexpr std::string_view elements_blocs[] = {
     "h4",  "h5",  "h6",    "ul",     "ol",     "dl",      "dt",      "dd",         "hr",
     "div", "pre", "table", "header", "footer", "section", "article", "blockquote", "figcaption"};
 
-template <std::size_t N>
-bool parmi(std::string_view nom, const std::string_view (&liste)[N]) {
-  return std::find(std::begin(liste), std::end(liste), nom) != std::end(liste);
-}
-
 // An entry of the walk: a node, or (no node) the marker that ends a block.
 struct Visite {
   std::optional<NoeudHtml> noeud;
@@ -61,8 +56,8 @@ Resultat<std::string> texte_html(std::string_view texte) {
       case GenreNoeudHtml::Texte: sortie += noeud.texte(); continue;
       case GenreNoeudHtml::Commentaire: continue;
       case GenreNoeudHtml::Element:
-        if (parmi(noeud.nom_local(), elements_sautes)) continue;
-        if (parmi(noeud.nom_local(), elements_blocs)) {
+        if (nom_parmi(noeud.nom_local(), elements_sautes)) continue;
+        if (nom_parmi(noeud.nom_local(), elements_blocs)) {
           sortie += '\n';
           pile.push_back({std::nullopt, visite.profondeur});
         }

@@ -54,12 +54,6 @@ bool est_ligne_d_entete(const std::vector<std::string>& ligne) {
   });
 }
 
-std::uint64_t compter_caracteres(std::string_view s) {
-  std::uint64_t n = 0;
-  for (const char b : s) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-  return n;
-}
-
 }  // namespace
 
 TableSource entete_tableau(std::vector<std::vector<std::string>> lignes) {
@@ -113,7 +107,7 @@ TexteTabulaire texte_tabulaire(const std::vector<TableSource>& tables) {
         resultat.texte += " : ";
         resultat.texte += valeur;
         const std::uint64_t longueur =
-            compter_caracteres(std::string_view(resultat.texte).substr(debut_octet));
+            nombre_de_caracteres_valides(std::string_view(resultat.texte).substr(debut_octet));
         DescripteurSegment segment;
         segment.libelle = noms[c];
         segment.ordre = ordre++;

@@ -35,13 +35,7 @@ inline constexpr char AUTRE_NON_ASCII = '\x82';
 // character (U+FFFD) as en_points reads it.
 std::string classes_des_caracteres(std::string_view texte);
 
-inline bool est_alphanumerique(char32_t c) {
-  return est_chiffre(c) || est_lettre_ascii(c) || est_alphabetique(c) || est_numerique(c);
-}
-// A class is asked with classe_alphanumerique: a class byte is no code point.
-bool est_alphanumerique(char c) = delete;
-
-// The same question asked of a class.
+// est_alphanumerique asked of a class byte.
 constexpr bool classe_alphanumerique(char c) {
   return est_chiffre(c) || est_lettre_ascii(c) || c == LETTRE_NON_ASCII || c == NOMBRE_NON_ASCII;
 }

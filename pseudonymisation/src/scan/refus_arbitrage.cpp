@@ -16,17 +16,18 @@ namespace pseudonymisation {
 
 namespace {
 
-struct Groupe {
+struct GroupeDeConstats {
   std::uint64_t nombre = 0;
   std::set<std::string> codes;
 };
 
 std::string etat_brut(const std::vector<Constat>& constats) {
   // std::string_view orders byte by byte, as unsigned bytes.
-  std::map<std::tuple<std::string_view, std::string_view, std::uint64_t>, Groupe> groupes;
+  std::map<std::tuple<std::string_view, std::string_view, std::uint64_t>, GroupeDeConstats> groupes;
   for (const Constat& constat : constats) {
-    Groupe& groupe = groupes[{libelle_type_constat(constat.type_constat), libelle_variante(constat.variante),
-                              constat.nb_caracteres.value_or(0)}];
+    GroupeDeConstats& groupe =
+        groupes[{libelle_type_constat(constat.type_constat), libelle_variante(constat.variante),
+                 constat.nb_caracteres.value_or(0)}];
     ++groupe.nombre;
     groupe.codes.insert(constat.codes.begin(), constat.codes.end());
   }

@@ -13,11 +13,6 @@ namespace {
 constexpr std::string_view c_cedille = "\xC3\xA7";
 constexpr std::string_view c_cedille_majuscule = "\xC3\x87";
 
-bool est_alphanumerique(char32_t c) {
-  if (c < 0x80) return est_lettre_ascii(c) || est_chiffre(c);
-  return est_alphabetique(c) || est_numerique(c);
-}
-
 }  // namespace
 
 std::string cedille_en_s(std::string_view texte) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "unicode/ascii.hpp"
+
 namespace pseudonymisation {
 
 bool est_alphabetique(char32_t c);     // property Alphabetic
@@ -14,6 +16,14 @@ bool est_marque(char32_t c);           // general category Mn, Mc or Me
 bool est_majuscule(char32_t c);        // property Uppercase
 bool est_minuscule(char32_t c);        // property Lowercase
 bool est_lettre(char32_t c);           // general category L*
+
+// Alphabetic or numeric; ASCII is answered without the character data.
+inline bool est_alphanumerique(char32_t c) {
+  if (c < 0x80) return est_lettre_ascii(c) || est_chiffre(c);
+  return est_alphabetique(c) || est_numerique(c);
+}
+// Bytes are not code points: decode them first.
+bool est_alphanumerique(char c) = delete;
 
 // Full lower-case mapping of one code point, without context (may give several).
 std::u32string minuscules(char32_t c);

@@ -20,6 +20,11 @@ inline std::string_view sans_marque_d_ordre(std::string_view texte) {
   return texte.starts_with(marque_d_ordre_utf8) ? texte.substr(marque_d_ordre_utf8.size()) : texte;
 }
 
+// The byte at `i`, as the number that the encoding's rules speak of.
+inline unsigned char octet_a(std::string_view texte, std::size_t i) {
+  return static_cast<unsigned char>(texte[i]);
+}
+
 // How many bytes below 0x80 the text starts with, read eight at a time.
 std::size_t longueur_ascii(std::string_view texte);
 
@@ -44,6 +49,14 @@ std::u32string en_points(std::string_view texte);
 
 // Number of code points of a text.
 std::size_t nombre_de_caracteres(std::string_view texte);
+
+// The same count for a text known to be valid UTF-8, without decoding: the
+// bytes that start a character.
+inline std::size_t nombre_de_caracteres_valides(std::string_view texte) {
+  std::size_t n = 0;
+  for (const char b : texte) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+  return n;
+}
 
 // Whether the bytes are strict UTF-8 (no surrogates, no overlong forms).
 bool est_utf8_valide(std::string_view octets);

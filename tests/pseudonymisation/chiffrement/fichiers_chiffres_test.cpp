@@ -9,23 +9,21 @@
 
 #include "chiffrement/aead.hpp"
 #include "modele/table_json.hpp"
+#include "outils/cles.hpp"
 #include "outils/dossiers.hpp"
 #include "outils/fichiers_defaillants.hpp"
+#include "outils/resultats.hpp"
 
 namespace pseudonymisation {
 namespace {
 
 namespace fs = std::filesystem;
+using outils_test::cle_fixe;
 using outils_test::dossier_neuf;
 using outils_test::FichiersDefaillants;
+using outils_test::texte_d_erreur;
 
 constexpr std::string_view refus_dechiffrement = "déchiffrement refusé (mauvaise clé ou fichier altéré)";
-
-Cle cle_de(std::uint8_t octet) {
-  std::array<std::uint8_t, taille_cle> octets{};
-  octets.fill(octet);
-  return Cle(octets);
-}
 
 TableCorrespondance table_exemple(std::string nom = "Claire Martin") {
   TableCorrespondance t;
@@ -42,13 +40,9 @@ void ecrire(const fs::path& chemin, std::string_view octets) {
   ASSERT_TRUE(fichiers_du_systeme().ecrire_durable(chemin, octets));
 }
 
-std::string texte_d_erreur(const auto& resultat) {
-  return resultat ? std::string("(succès)") : resultat.error().texte();
-}
-
 TEST(TableChiffree, LeBlobFaitLeJsonPlus48OctetsEtSeRelit) {
   const TableCorrespondance t = table_exemple();
-  const Cle cle = cle_de(1);
+  const Cle cle = cle_fixe(1);
   const auto blob = chiffrer_table(t, cle);
   ASSERT_TRUE(blob);
   EXPECT_EQ(blob->size(), table_en_json(t).size() + 48);
@@ -80,22 +74,22 @@ TEST(TableChiffree, RefusParMagiePuisLongueurPuisAuthentification) {
       {"KQTABLE1" + std::string(24 + 40, 'x'), refus_dechiffrement},
   };
   for (const auto& c : cas) {
-    const auto r = dechiffrer_table(c.blob, cle_de(1));
+    const auto r = dechiffrer_table(c.blob, cle_fixe(1));
     ASSERT_FALSE(r) << c.blob.size();
     EXPECT_EQ(r.error().variante(), VarianteErreur::Chiffrement);
     EXPECT_EQ(r.error().texte(), c.texte) << c.blob.size();
   }
-  EXPECT_EQ(dechiffrer_table("KQTABLE", cle_de(1)).error().message(),
+  EXPECT_EQ(dechiffrer_table("KQTABLE", cle_fixe(1)).error().message(),
             "chiffrement de la table de correspondance : fichier de table inconnu (magie)");
 }
 
 TEST(TableChiffree, UneAutreCleOuUnOctetChangeSontRefuses) {
-  const auto blob = chiffrer_table(table_exemple(), cle_de(1)).value();
-  EXPECT_EQ(texte_d_erreur(dechiffrer_table(blob, cle_de(2))), refus_dechiffrement);
+  const auto blob = chiffrer_table(table_exemple(), cle_fixe(1)).value();
+  EXPECT_EQ(texte_d_erreur(dechiffrer_table(blob, cle_fixe(2))), refus_dechiffrement);
   for (std::size_t i = 0; i < blob.size(); ++i) {
     std::string altere = blob;
     altere[i] = static_cast<char>(altere[i] ^ 0x01);
-    EXPECT_EQ(texte_d_erreur(dechiffrer_table(altere, cle_de(1))),
+    EXPECT_EQ(texte_d_erreur(dechiffrer_table(altere, cle_fixe(1))),
               i < 8 ? "fichier de table inconnu (magie)" : refus_dechiffrement)
         << "octet " << i;
   }
@@ -118,8 +112,8 @@ TEST(TableChiffree, UnClairQuiNEstPasUneTableEstIllisible) {
   };
   for (const auto& c : cas) {
     std::string blob = "KQTABLE1";
-    ASSERT_TRUE(sceller(c.clair, cle_de(3), blob));
-    const auto r = dechiffrer_table(blob, cle_de(3));
+    ASSERT_TRUE(sceller(c.clair, cle_fixe(3), blob));
+    const auto r = dechiffrer_table(blob, cle_fixe(3));
     if (c.lisible) {
       EXPECT_TRUE(r) << c.clair;
     } else {
@@ -132,9 +126,9 @@ TEST(TableChiffree, UnClairQuiNEstPasUneTableEstIllisible) {
 TEST(TableChiffree, EcritureDurableEnModeProprietaire) {
   const fs::path d = dossier_neuf("ecriture");
   const fs::path cible = d / "table.chiffree";
-  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Ancien"), cle_de(4)));
-  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Nouveau"), cle_de(4)));
-  EXPECT_EQ(dechiffrer_table(lire(cible), cle_de(4)).value(), table_exemple("Nouveau"));
+  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Ancien"), cle_fixe(4)));
+  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Nouveau"), cle_fixe(4)));
+  EXPECT_EQ(dechiffrer_table(lire(cible), cle_fixe(4)).value(), table_exemple("Nouveau"));
   EXPECT_FALSE(fs::exists(d / "table.chiffree.en-cours"));
   struct stat s {};
   ASSERT_EQ(::stat(cible.c_str(), &s), 0);
@@ -145,10 +139,10 @@ TEST(TableChiffree, UnRenommageRateLaisseLAncienneTableIntacte) {
   const fs::path d = dossier_neuf("renommage");
   const fs::path cible = d / "table.chiffree";
   FichiersDefaillants fichiers;
-  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Ancien"), cle_de(5), fichiers));
+  ASSERT_TRUE(ecrire_table_chiffree(cible, table_exemple("Ancien"), cle_fixe(5), fichiers));
   const std::string avant = lire(cible);
   fichiers.echec_renommage = "disque plein";
-  EXPECT_EQ(texte_d_erreur(ecrire_table_chiffree(cible, table_exemple("Nouveau"), cle_de(5), fichiers)),
+  EXPECT_EQ(texte_d_erreur(ecrire_table_chiffree(cible, table_exemple("Nouveau"), cle_fixe(5), fichiers)),
             "remplacement de la table : disque plein — l'ancienne table est INTACTE");
   EXPECT_EQ(lire(cible), avant);
   EXPECT_FALSE(fs::exists(d / "table.chiffree.en-cours"));
@@ -158,10 +152,11 @@ TEST(TableChiffree, UneEcritureRateeNeTouchePasLaCible) {
   const fs::path d = dossier_neuf("ecriture-ratee");
   FichiersDefaillants fichiers;
   fichiers.echec_ecriture = "permission refusée";
-  EXPECT_EQ(texte_d_erreur(ecrire_table_chiffree(d / "table.chiffree", table_exemple(), cle_de(5), fichiers)),
-            "écriture de la table : permission refusée");
+  EXPECT_EQ(
+      texte_d_erreur(ecrire_table_chiffree(d / "table.chiffree", table_exemple(), cle_fixe(5), fichiers)),
+      "écriture de la table : permission refusée");
   EXPECT_FALSE(fs::exists(d / "table.chiffree"));
-  const auto absent = ecrire_table_chiffree(d / "absent" / "table.chiffree", table_exemple(), cle_de(5));
+  const auto absent = ecrire_table_chiffree(d / "absent" / "table.chiffree", table_exemple(), cle_fixe(5));
   EXPECT_TRUE(texte_d_erreur(absent).starts_with("écriture de la table : ")) << texte_d_erreur(absent);
 }
 
@@ -202,7 +197,7 @@ TEST(TableAPhrase, DispositionEtAllerRetour) {
 TEST(TableAPhrase, RefusAvantLaDerivation) {
   const fs::path d = dossier_neuf("table-phrase-refus");
   ecrire(d / "courte", "VZTABLE");
-  ecrire(d / "cle", chiffrer_table(table_exemple(), cle_de(1)).value());
+  ecrire(d / "cle", chiffrer_table(table_exemple(), cle_fixe(1)).value());
   ecrire(d / "tronquee", "VZTABLE2" + std::string(15, 's'));
   ecrire(d / "entete", "VZTABLE2" + std::string(16, 's'));
   const struct {

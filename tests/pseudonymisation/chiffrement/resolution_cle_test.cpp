@@ -11,20 +11,18 @@
 
 #include "chiffrement/cles_forcees.hpp"
 #include "chiffrement/fournisseur_de_cle.hpp"
+#include "outils/cles.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/rapport_enregistre.hpp"
+#include "outils/resultats.hpp"
 
 namespace pseudonymisation {
 namespace {
 
+using outils_test::cle_fixe;
 using outils_test::exiger;
 using outils_test::RapportEnregistreur;
-
-Cle cle_de(std::uint8_t octet) {
-  std::array<std::uint8_t, taille_cle> octets{};
-  octets.fill(octet);
-  return Cle(octets);
-}
+using outils_test::texte_d_erreur;
 
 // Serves "dossier-a" only; counts its own destruction.
 class FournisseurFixe final : public FournisseurDeCle {
@@ -36,7 +34,7 @@ class FournisseurFixe final : public FournisseurDeCle {
   }
   Resultat<Cle> cle_du_dossier(std::string_view dossier) const override {
     if (dossier != "dossier-a") return echec(VarianteErreur::Trousseau, "inconnu : " + std::string(dossier));
-    return cle_de(octet_);
+    return cle_fixe(octet_);
   }
 
  private:
@@ -60,10 +58,6 @@ constexpr std::string_view refus_production =
     "KQ_CLE_DEV est définie dans un binaire de PRODUCTION : la clé de développement n'y a aucun effet. "
     "Retirer la "
     "variable (`unset KQ_CLE_DEV`) avant de relancer.";
-
-std::string texte_d_erreur(const auto& resultat) {
-  return resultat ? std::string("(succès)") : resultat.error().texte();
-}
 
 TEST(ResoudreCle, SansFournisseurLaResolutionEstRefuseeApresLaLigneMasquee) {
   const VariableCleDev absente(nullptr);
@@ -107,10 +101,10 @@ TEST(VerifierCleDev, SeuleUneValeurNonBlancheEstRefusee) {
 TEST(ResoudreCle, SansFournisseurUneCleForceeEstRendue) {
   DANS_UN_PROCESSUS_FILS({
     const VariableCleDev variable("valeur");
-    forcer_cle("dossier-test", cle_de(3));
+    forcer_cle("dossier-test", cle_fixe(3));
     RapportMuet muet;
     const auto r = resoudre_cle("dossier-test", muet);
-    exiger(r && *r == cle_de(3), "la clé forcée est rendue");
+    exiger(r && *r == cle_fixe(3), "la clé forcée est rendue");
     exiger(texte_d_erreur(resoudre_cle("dossier-autre", muet)) == refus_production, "refus de KQ_CLE_DEV");
   });
 }
@@ -122,7 +116,7 @@ TEST(ResoudreCle, AvecFournisseur) {
            "première installation");
     RapportEnregistreur rapport;
     const auto r = resoudre_cle("dossier-a", rapport);
-    exiger(r && *r == cle_de(1), "la clé du fournisseur");
+    exiger(r && *r == cle_fixe(1), "la clé du fournisseur");
     exiger(texte_d_erreur(resoudre_cle("dossier-b", rapport)) == "inconnu : dossier-b",
            "l'erreur du fournisseur passe telle quelle");
 
@@ -134,14 +128,15 @@ TEST(ResoudreCle, AvecFournisseur) {
                         "cours de processus",
         "seconde installation refusée");
     exiger(detruits == 1, "le fournisseur refusé est libéré");
-    exiger(resoudre_cle("dossier-a", rapport).value() == cle_de(1), "le premier fournisseur répond toujours");
+    exiger(resoudre_cle("dossier-a", rapport).value() == cle_fixe(1),
+           "le premier fournisseur répond toujours");
 
     {
       const VariableCleDev definie("1");
       exiger(texte_d_erreur(resoudre_cle("dossier-a", rapport)) == refus_production,
              "KQ_CLE_DEV refusée avec un fournisseur");
     }
-    forcer_cle("dossier-a", cle_de(9));
+    forcer_cle("dossier-a", cle_fixe(9));
     exiger(texte_d_erreur(resoudre_cle("dossier-a", rapport)) ==
                "clé FORCÉE de test active pour « dossier-a » alors qu'un fournisseur de clé d'hôte est "
                "installé : "

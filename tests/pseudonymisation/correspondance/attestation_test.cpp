@@ -14,6 +14,7 @@
 #include "modele/table_json.hpp"
 #include "outils/cles.hpp"
 #include "outils/dossiers.hpp"
+#include "outils/entrees.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
 
@@ -24,16 +25,9 @@ namespace fs = std::filesystem;
 using outils_test::cle_fixe;
 using outils_test::dossier_neuf;
 using outils_test::exiger;
+using outils_test::personne;
 
 constexpr std::string_view QUAND = "2026-03-02T09:15:00+01:00";
-
-EntreeCorrespondance personne(std::string code, std::vector<std::string> formes, Pseudonyme pseudo) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.formes_reelles = std::move(formes);
-  e.pseudonyme = std::move(pseudo);
-  return e;
-}
 
 FacadeCorrespondance facade_de(const fs::path& chemin) {
   FacadeCorrespondance f;

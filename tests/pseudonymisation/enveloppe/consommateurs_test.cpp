@@ -16,11 +16,14 @@
 
 #include "enveloppe/rendu_document.hpp"
 #include "outils/dossier_temporaire.hpp"
+#include "rendu_essai.hpp"
 #include "unicode/lignes.hpp"
 #include "zip_brut.hpp"
 
 namespace pseudonymisation {
 namespace {
+
+using essai::rendu;
 
 namespace fs = std::filesystem;
 using outils_test::ecrire_fichier;
@@ -44,13 +47,6 @@ std::optional<fs::path> outil(const std::string& nom) {
 // The command's exit status, its output kept beside it for the failure message.
 int executer(const std::string& commande, const fs::path& journal) {
   return std::system((commande + " > '" + journal.string() + "' 2>&1").c_str());
-}
-
-std::string rendu(std::string_view texte, FormatSource format,
-                  const std::vector<std::string>& substituts = {}) {
-  auto r = rendre_document(texte, format, substituts);
-  if (!r) ADD_FAILURE() << r.error().message();
-  return r ? *r : std::string();
 }
 
 // Line by line, white space aside: a reader lays out spaces and blank lines its own way.

@@ -14,24 +14,17 @@
 #include "ingestion/normalisation_texte.hpp"
 #include "ingestion/texte_tabulaire.hpp"
 #include "ingestion/windows_1252.hpp"
+#include "rendu_essai.hpp"
 #include "unicode/lignes.hpp"
 #include "unicode/utf8.hpp"
 
 namespace pseudonymisation {
 namespace {
 
+using essai::rendu;
+
 const std::string O = "\xEE\x80\x80";
 const std::string F = "\xEE\x80\x81";
-
-std::string rendu(std::string_view texte, FormatSource format,
-                  const std::vector<std::string>& substituts = {}) {
-  auto r = rendre_document(texte, format, substituts);
-  if (!r) {
-    ADD_FAILURE() << r.error().message();
-    return {};
-  }
-  return *r;
-}
 
 const std::string entete_rtf =
     "{\\rtf1\\ansi\\ansicpg65001\\deff0\\nouicompat\n{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\n"

@@ -11,13 +11,12 @@
 
 #include "gazetteer/mentions.hpp"
 #include "gazetteer/recherche.hpp"
+#include "outils/entrees_gazetteer.hpp"
 
 namespace pseudonymisation {
 namespace {
 
-EntreeGazetteer entite(std::string code, std::string forme, Categorie categorie = Categorie::Personne) {
-  return EntreeGazetteer{std::move(code), {std::move(forme)}, {}, categorie};
-}
+using outils_test::entite;
 
 TEST(GazetteerEnPlusieursFils, ChaqueFilTrouveCeQuUnSeulTrouve) {
   const Gazetteer g = construire_gazetteer(

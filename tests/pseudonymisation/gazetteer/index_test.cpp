@@ -9,8 +9,9 @@
 namespace pseudonymisation {
 namespace {
 
-EntreeGazetteer entite(std::string code, std::vector<std::string> formes,
-                       Categorie categorie = Categorie::Personne, std::vector<std::string> douteuses = {}) {
+EntreeGazetteer entite_aux_formes(std::string code, std::vector<std::string> formes,
+                                  Categorie categorie = Categorie::Personne,
+                                  std::vector<std::string> douteuses = {}) {
   return EntreeGazetteer{std::move(code), std::move(formes), std::move(douteuses), categorie};
 }
 
@@ -61,7 +62,8 @@ TEST(ConstruireGazetteer, VideAvecLesReglagesParDefaut) {
 }
 
 TEST(ConstruireGazetteer, FormesBlanchesEtRognees) {
-  const Gazetteer g = construire({entite("P1", {"   ", ""}), entite("P2", {"  Dupont "})});
+  const Gazetteer g =
+      construire({entite_aux_formes("P1", {"   ", ""}), entite_aux_formes("P2", {"  Dupont "})});
   ASSERT_EQ(g.formes_indexees.size(), 2u);
   EXPECT_TRUE(g.formes_indexees[0].empty());
   EXPECT_EQ(g.par_forme.size(), 1u);
@@ -71,9 +73,10 @@ TEST(ConstruireGazetteer, FormesBlanchesEtRognees) {
 }
 
 TEST(ConstruireGazetteer, FormesDouteuses) {
-  const Gazetteer g = construire({entite("P1", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
-                                  entite("P2", {"Dupond", "Dupond"}, Categorie::Personne, {"Dupond"}),
-                                  entite("P3", {"Durand", "DURAND"}, Categorie::Personne, {"DURAND"})});
+  const Gazetteer g =
+      construire({entite_aux_formes("P1", {"Dupont", "Dupond"}, Categorie::Personne, {"Dupond"}),
+                  entite_aux_formes("P2", {"Dupond", "Dupond"}, Categorie::Personne, {"Dupond"}),
+                  entite_aux_formes("P3", {"Durand", "DURAND"}, Categorie::Personne, {"DURAND"})});
   EXPECT_EQ(g.douteuses_par_forme.at("Dupond"), std::set<std::size_t>{0});
   EXPECT_EQ(g.douteuses_par_forme_normalisee.at("dupond"), std::set<std::size_t>{0});
   EXPECT_FALSE(g.douteuses_par_forme.contains("Dupont"));
@@ -86,7 +89,7 @@ TEST(ConstruireGazetteer, FormesDouteuses) {
 }
 
 TEST(ConstruireGazetteer, NomAParticules) {
-  const Gazetteer g = construire({entite("P1", {"Paul de La Rochette"})});
+  const Gazetteer g = construire({entite_aux_formes("P1", {"Paul de La Rochette"})});
   ASSERT_EQ(g.formes_indexees[0].size(), 1u);
   const FormeIndexee& r = g.formes_indexees[0][0];
   EXPECT_EQ(r.forme, "paul de la rochette");
@@ -110,8 +113,9 @@ TEST(ConstruireGazetteer, NomAParticules) {
 }
 
 TEST(ConstruireGazetteer, FormesColleesRetenues) {
-  const Gazetteer g = construire({entite("P1", {"Jean Dupont"}), entite("P2", {"de Rochette"}),
-                                  entite("P3", {"Jo Li"}), entite("P4", {"Dupont Jean"})});
+  const Gazetteer g =
+      construire({entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"de Rochette"}),
+                  entite_aux_formes("P3", {"Jo Li"}), entite_aux_formes("P4", {"Dupont Jean"})});
   EXPECT_EQ(sous(g.par_forme_normalisee, "jeandupont"), IndicesEntites{0});
   EXPECT_EQ(sous(g.par_forme_normalisee, "derochette"), IndicesEntites{1});
   EXPECT_FALSE(g.par_forme_normalisee.contains("rochette"));  // one of its own words
@@ -122,8 +126,8 @@ TEST(ConstruireGazetteer, FormesColleesRetenues) {
 }
 
 TEST(ConstruireGazetteer, OrganisationHorsDeLIndexDesMots) {
-  const Gazetteer g = construire({entite("O1", {"l'Atelier"}, Categorie::Organisation),
-                                  entite("O2", {"Groupe Martin"}, Categorie::Organisation)});
+  const Gazetteer g = construire({entite_aux_formes("O1", {"l'Atelier"}, Categorie::Organisation),
+                                  entite_aux_formes("O2", {"Groupe Martin"}, Categorie::Organisation)});
   ASSERT_EQ(g.formes_indexees[0].size(), 2u);
   EXPECT_EQ(g.formes_indexees[0][0].forme, "atelier");
   EXPECT_EQ(g.formes_indexees[0][1].forme, "latelier");
@@ -134,8 +138,8 @@ TEST(ConstruireGazetteer, OrganisationHorsDeLIndexDesMots) {
 }
 
 TEST(ConstruireGazetteer, MemeOrthographePourDeuxEntites) {
-  const Gazetteer g =
-      construire({entite("P1", {"Jean Dupont"}), entite("P2", {"JEAN DUPONT", "Jean-Dupont"})});
+  const Gazetteer g = construire(
+      {entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"JEAN DUPONT", "Jean-Dupont"})});
   EXPECT_EQ(sous(g.par_forme_normalisee, "jean dupont"), (IndicesEntites{0, 1}));
   EXPECT_EQ(sous(g.par_forme_normalisee, "jeandupont"), (IndicesEntites{0, 1}));
 }
@@ -143,7 +147,7 @@ TEST(ConstruireGazetteer, MemeOrthographePourDeuxEntites) {
 TEST(ConstruireGazetteer, SansIndexDesMotsSeuls) {
   ReglagesAppariement reglages;
   reglages.passe_mots_seuls = false;
-  const Gazetteer g = construire_gazetteer({entite("P1", {"Jean Dupont"})}, reglages, {"P9"});
+  const Gazetteer g = construire_gazetteer({entite_aux_formes("P1", {"Jean Dupont"})}, reglages, {"P9"});
   EXPECT_TRUE(g.par_mot.empty());
   EXPECT_EQ(g.codes_exclus, (std::set<std::string, std::less<>>{"P9"}));
   EXPECT_TRUE(std::binary_search(g.mots_index.begin(), g.mots_index.end(), "dupont"));

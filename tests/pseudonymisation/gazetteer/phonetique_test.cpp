@@ -12,7 +12,7 @@
 namespace pseudonymisation {
 namespace {
 
-constexpr std::string_view morceaux[] = {
+constexpr std::string_view morceaux_de_noms[] = {
     // Consonants, then the nasal vowels and what may follow them.
     "qu", "gue", "gui", "guy", "ck", "ce", "ci", "cy", "ge", "gi", "gy", "ain", "ein", "ean", "in", "un",
     "im", "an", "am", "en", "em", "on", "om", "a", "e", "i", "o", "u", "m", "n",
@@ -31,9 +31,9 @@ constexpr std::string_view morceaux[] = {
 
 std::string texte_au_hasard(std::mt19937& alea, std::size_t au_plus) {
   std::uniform_int_distribution<std::size_t> nombre(0, au_plus);
-  std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux) - 1);
+  std::uniform_int_distribution<std::size_t> morceau(0, std::size(morceaux_de_noms) - 1);
   std::string texte;
-  for (std::size_t n = nombre(alea); n > 0; --n) texte += morceaux[morceau(alea)];
+  for (std::size_t n = nombre(alea); n > 0; --n) texte += morceaux_de_noms[morceau(alea)];
   return texte;
 }
 

@@ -19,12 +19,12 @@
 namespace pseudonymisation {
 namespace {
 
-constexpr std::array<std::string_view, 12> prenoms = {"Jean",   "Marie", "François", "Hélène",
-                                                      "Élodie", "Luc",   "Agnès",    "Benoît",
-                                                      "Ève",    "Noël",  "Zoé",      "Çédric"};
-constexpr std::array<std::string_view, 12> noms = {"Dupont",     "Lefèvre",  "Garçon",       "de la Roche",
-                                                   "d'Artagnan", "Aubépine", "Müller",       "Guérin",
-                                                   "Martin",     "Le Goff",  "Dumas-Lebrun", "Quentin"};
+constexpr std::array<std::string_view, 12> prenoms_des_groupes = {"Jean",   "Marie", "François", "Hélène",
+                                                                  "Élodie", "Luc",   "Agnès",    "Benoît",
+                                                                  "Ève",    "Noël",  "Zoé",      "Çédric"};
+constexpr std::array<std::string_view, 12> noms_des_groupes = {
+    "Dupont", "Lefèvre", "Garçon", "de la Roche", "d'Artagnan",   "Aubépine",
+    "Müller", "Guérin",  "Martin", "Le Goff",     "Dumas-Lebrun", "Quentin"};
 // Ordinary words, elisions, stray apostrophes and hyphens, digits, marks.
 constexpr std::array<std::string_view, 24> prose = {
     "le",  "rapport", "de", "l'équipe", "d’accord", "qu'il", "a",   "reçu",
@@ -35,9 +35,9 @@ constexpr std::array<std::string_view, 8> separateurs = {" ", ", ", ". ", " (", 
 std::vector<EntreeGazetteer> table() {
   std::vector<EntreeGazetteer> entrees;
   for (std::size_t i = 0; i < 60; ++i) {
-    std::string forme =
-        std::string(prenoms[i % prenoms.size()]) + " " + std::string(noms[(i * 5) % noms.size()]);
-    if (i % 7 == 0) forme += "-" + std::string(noms[(i * 3) % noms.size()]);
+    std::string forme = std::string(prenoms_des_groupes[i % prenoms_des_groupes.size()]) + " " +
+                        std::string(noms_des_groupes[(i * 5) % noms_des_groupes.size()]);
+    if (i % 7 == 0) forme += "-" + std::string(noms_des_groupes[(i * 3) % noms_des_groupes.size()]);
     entrees.push_back({"P" + std::to_string(i), {forme}, {}, Categorie::Personne});
   }
   entrees.push_back({"O1", {"Banque de l’Aubépine du Nord"}, {}, Categorie::Organisation});
@@ -58,8 +58,8 @@ std::string texte_genere(std::size_t mots) {
   std::string texte;
   for (std::size_t k = 0; k < mots; ++k) {
     const std::uint64_t t = suivant();
-    const std::string prenom(prenoms[(t >> 8) % prenoms.size()]);
-    const std::string nom(noms[(t >> 16) % noms.size()]);
+    const std::string prenom(prenoms_des_groupes[(t >> 8) % prenoms_des_groupes.size()]);
+    const std::string nom(noms_des_groupes[(t >> 16) % noms_des_groupes.size()]);
     switch (t % 9) {
       case 0: texte += prenom + " " + nom; break;
       case 1: texte += nom + ", " + prenom; break;

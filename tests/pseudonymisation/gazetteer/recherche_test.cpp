@@ -7,13 +7,12 @@
 #include "gazetteer/appariement.hpp"
 #include "gazetteer/approche.hpp"
 #include "gazetteer/recherche.hpp"
+#include "outils/entrees_gazetteer.hpp"
 
 namespace pseudonymisation {
 namespace {
 
-EntreeGazetteer entite(std::string code, std::string forme, Categorie categorie = Categorie::Personne) {
-  return EntreeGazetteer{std::move(code), {std::move(forme)}, {}, categorie};
-}
+using outils_test::entite;
 
 const Gazetteer& exemple() {
   static const Gazetteer g = construire_gazetteer(
@@ -27,7 +26,7 @@ const Gazetteer& exemple() {
 using M = MethodeAppariement;
 using A = Approche;
 
-struct Cas {
+struct CasDeRecherche {
   std::string texte;
   std::string code;
   M methode;
@@ -37,7 +36,7 @@ struct Cas {
 };
 
 TEST(ChercherForme, TableDExemple) {
-  const std::vector<Cas> cas = {
+  const std::vector<CasDeRecherche> cas = {
       {" Jean Dupont ", "P1", M::Exacte, std::nullopt, false, {}},
       {"JEAN DUPONT", "P1", M::Normalisee, std::nullopt, false, {}},
       {"Jean Dupond", "P1", M::Phonetique, std::nullopt, false, {}},
@@ -50,7 +49,7 @@ TEST(ChercherForme, TableDExemple) {
       {"Lefèvre", "P2", M::Approchee, A::SousForme, true, {}},
       {"Dupont", "P1", M::Approchee, A::DistanceCourte, true, {"P1", "P4"}},
   };
-  for (const Cas& c : cas) {
+  for (const CasDeRecherche& c : cas) {
     SCOPED_TRACE(c.texte);
     const std::optional<Appariement> a = chercher_forme(exemple(), c.texte);
     ASSERT_TRUE(a.has_value());

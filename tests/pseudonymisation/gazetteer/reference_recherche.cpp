@@ -77,7 +77,7 @@ std::uint64_t distance_levenshtein(const std::string& sa, const std::string& sb)
 
 namespace {
 
-double similarite(const FormeIndexee& c, const FormeIndexee& r) {
+double similarite_de_reference(const FormeIndexee& c, const FormeIndexee& r) {
   return std::max(jaro_winkler(c.forme, r.forme), jaro_winkler(c.mots_tries, r.mots_tries));
 }
 
@@ -203,7 +203,7 @@ std::optional<Appariement> approche(const Gazetteer& g, const FormeIndexee& c) {
     std::optional<Trouvee> meilleure;
     for (const FormeIndexee& r : g.formes_indexees[e]) {
       if (!r.cle_suffisante) continue;
-      const double s = similarite(c, r);
+      const double s = similarite_de_reference(c, r);
       const std::optional<Approche> regle = regle_de(g.reglages, c, r, reduits, s);
       if (regle && (!meilleure || s > meilleure->s)) meilleure = Trouvee{e, s, *regle};
     }
@@ -305,7 +305,7 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
       if (g.codes_exclus.contains(g.entrees[e].code)) continue;
       double s = 0.0;
       for (const FormeIndexee& r : g.formes_indexees[e]) {
-        if (r.cle_suffisante) s = std::max(s, similarite(c, r));
+        if (r.cle_suffisante) s = std::max(s, similarite_de_reference(c, r));
       }
       if (s >= g.reglages.seuil_distance_courte) gardees.emplace_back(e, s);
     }

@@ -89,7 +89,7 @@ TEST(DecouperParagraphe, BlancsSeulsEtNumerotationContinue) {
 }
 
 // Random canonical texts with short and very long paragraphs and lines.
-std::string texte_au_hasard(std::mt19937& alea) {
+std::string texte_canonique_au_hasard(std::mt19937& alea) {
   static const std::string_view morceaux[] = {"mot", "é",    " ",       "  ", "\u3000",
                                               "\n",  "\n\n", "x\u0301", "😀",  "\t"};
   std::uniform_int_distribution<std::size_t> choix(0, std::size(morceaux) - 1);
@@ -108,7 +108,7 @@ std::string texte_au_hasard(std::mt19937& alea) {
 TEST(SegmenterTexte, SegmentsOrdonnesDisjointsDansLeTexte) {
   std::mt19937 alea(31337);
   for (int essai = 0; essai < 300; ++essai) {
-    const std::string texte = texte_au_hasard(alea);
+    const std::string texte = texte_canonique_au_hasard(alea);
     const IndexPositions index(texte);
     const auto segments = segmenter_texte(texte);
     std::uint64_t fin_precedente = 0;

@@ -29,12 +29,12 @@ T lu(std::string_view texte) {
   return r ? *r : T{};
 }
 
-const std::string empreinte(64, 'a');
+const std::string empreinte_exemple(64, 'a');
 
 DocumentIngere document_simple() {
   return DocumentIngere{.id = "D001",
                         .format = FormatSource::Docx,
-                        .empreinte_source = empreinte,
+                        .empreinte_source = empreinte_exemple,
                         .date_ingestion = "2025-03-14T09:26:53.120+00:00",
                         .nb_caracteres = 3};
 }
@@ -91,19 +91,19 @@ TEST(Horodatage, FractionLaPlusCourteQuiEstExacte) {
 
 TEST(DocumentIngereJson, CinqClesSansCheminNiMetaEtMetaGardeTelQuel) {
   const std::string ecrit = ecrire_json(document_simple());
-  EXPECT_EQ(ecrit, R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte +
+  EXPECT_EQ(ecrit, R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte_exemple +
                        R"(","date_ingestion":"2025-03-14T09:26:53.120+00:00","nb_caracteres":3})");
   EXPECT_EQ(lu<DocumentIngere>(ecrit), document_simple());
 
   const std::string complet =
       R"({"nb_caracteres":3,"meta":{"a":[1,2.50,null],"b":{"c":"é"}},"id":"D001",
     "format":"docx","empreinte_source":")" +
-      empreinte + R"(","chemin_original":"/tmp/é.docx","date_ingestion":"x","plus_tard":{"k":[1]}})";
+      empreinte_exemple + R"(","chemin_original":"/tmp/é.docx","date_ingestion":"x","plus_tard":{"k":[1]}})";
   const DocumentIngere d = lu<DocumentIngere>(complet);
   EXPECT_EQ(d.chemin_original, "/tmp/é.docx");
   ASSERT_TRUE(d.meta);
   EXPECT_EQ(ecrire_json(d),
-            R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte +
+            R"({"id":"D001","format":"docx","empreinte_source":")" + empreinte_exemple +
                 R"(","chemin_original":"/tmp/é.docx","meta":{"a":[1,2.50,null],"b":{"c":"é"}},)"
                 R"("date_ingestion":"x","nb_caracteres":3})");
   const DocumentIngere sans =

@@ -16,13 +16,13 @@ namespace {
 
 using T = TypeMotif;
 
-struct Cas {
+struct CasDeDetection {
   std::string texte;
   std::vector<MotifTrouve> attendus;
 };
 
-void verifier(const std::vector<Cas>& cas) {
-  for (const Cas& c : cas) {
+void verifier(const std::vector<CasDeDetection>& cas) {
+  for (const CasDeDetection& c : cas) {
     EXPECT_EQ(detecter_motifs(c.texte).motifs, c.attendus) << c.texte;
   }
 }

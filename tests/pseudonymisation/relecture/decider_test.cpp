@@ -13,6 +13,7 @@
 #include "correspondance/reprise.hpp"
 #include "modele/table_json.hpp"
 #include "outils/cles.hpp"
+#include "outils/entrees.hpp"
 #include "outils/processus_fils.hpp"
 #include "outils/stockage_memoire.hpp"
 
@@ -23,15 +24,9 @@ namespace fs = std::filesystem;
 using essais::StockageMemoire;
 using outils_test::cle_fixe;
 using outils_test::exiger;
+using outils_test::personne;
 
 constexpr std::string_view QUAND = "2026-03-02T09:15:00Z";
-
-EntreeCorrespondance personne(std::string code, std::vector<std::string> formes) {
-  EntreeCorrespondance e;
-  e.code = std::move(code);
-  e.formes_reelles = std::move(formes);
-  return e;
-}
 
 // Drawn and stamped, with one spelling contested by P1 and P2.
 FacadeCorrespondance facade_attestee() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "outils/entrees.hpp"
 #include "scan/index_scan.hpp"
 
 namespace pseudonymisation {
@@ -19,14 +20,7 @@ namespace {
 
 using enum TypeConstat;
 using enum VarianteConstat;
-
-EntreeCorrespondance personne(std::string code, std::vector<std::string> formes) {
-  EntreeCorrespondance entree;
-  entree.code = std::move(code);
-  entree.categorie = Categorie::Personne;
-  entree.formes_reelles = std::move(formes);
-  return entree;
-}
+using outils_test::personne;
 
 EntreeCorrespondance organisation(std::string code, std::vector<std::string> formes) {
   EntreeCorrespondance entree = personne(std::move(code), std::move(formes));

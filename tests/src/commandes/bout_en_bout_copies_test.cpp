@@ -24,7 +24,7 @@
 namespace pseudonymisation::commandes::essai {
 namespace {
 
-constexpr std::string_view cle = "clé de bout en bout";
+constexpr std::string_view cle_de_bout_en_bout = "clé de bout en bout";
 // A whole folder's run, on a machine that may be busy.
 constexpr std::chrono::seconds longue_attente{300};
 const std::vector<std::string> identifiants = {"06 12 34 56 78", "0612345678", "cabinet-lorvenne",
@@ -158,7 +158,7 @@ TEST_F(BoutEnBoutCopies, ChaqueDocumentFrancaisDonneSaCopieSansRienDeReel) {
   auto avant = photographier(source);
 
   vue("pseudo_preparer", liste());
-  vue("pseudo_attester", arguments_attester(cle));
+  vue("pseudo_attester", arguments_attester(cle_de_bout_en_bout));
   const BilanCopies b = executer();
   ASSERT_TRUE(b.termine) << (b.message ? *b.message : "") << " en cours : " << b.en_cours.value_or("");
   EXPECT_EQ(b.ignores, std::vector<std::string>{"photo.png"});

@@ -22,7 +22,7 @@
 namespace pseudonymisation::commandes::essai {
 namespace {
 
-constexpr std::string_view cle = "clé du dossier";
+constexpr std::string_view cle_des_copies = "clé du dossier";
 
 constexpr std::string_view courrier =
     "Madame Léa Dupont a rencontré l'équipe de l'Atelier Brossard le 3 mars. Nous avons bien reçu le "
@@ -40,7 +40,7 @@ class CopiesDeTest : public SessionDeTest {
 
   void attester(std::string_view liste = liste_exemple) {
     vue("pseudo_preparer", liste);
-    vue("pseudo_attester", arguments_attester(cle));
+    vue("pseudo_attester", arguments_attester(cle_des_copies));
   }
 
   std::string traiter_brut(const fs::path& chemin) {
@@ -55,7 +55,7 @@ class CopiesDeTest : public SessionDeTest {
 
   fs::path copies() const { return source / "Affaire_fichiers_pseudo"; }
   std::vector<FichierNumerote> numerotes() {
-    auto lus = paquet::lire_correspondance_copies(copies() / "table.chiffree", cle);
+    auto lus = paquet::lire_correspondance_copies(copies() / "table.chiffree", cle_des_copies);
     EXPECT_TRUE(lus);
     return lus ? *lus : std::vector<FichierNumerote>{};
   }

@@ -26,7 +26,7 @@
 namespace pseudonymisation::commandes::essai {
 namespace {
 
-constexpr std::string_view cle = "clé du dossier";
+constexpr std::string_view cle_de_restitution = "clé du dossier";
 
 class Restitution : public SessionDeTest {
  protected:
@@ -35,10 +35,10 @@ class Restitution : public SessionDeTest {
     vue("pseudo_preparer", liste);
     return vue("pseudo_attester",
                fmt::format(R"({{"chemin":{},"phrase":{},"confirmation":{},"indice":"chat"}})",
-                           json(chemin.string()), json(cle), json(cle)));
+                           json(chemin.string()), json(cle_de_restitution), json(cle_de_restitution)));
   }
 
-  std::string rendre(const fs::path& chemin, std::string_view phrase = cle) {
+  std::string rendre(const fs::path& chemin, std::string_view phrase = cle_de_restitution) {
     return appeler("pseudo_rendre",
                    fmt::format(R"({{"chemin":{},"phrase":{}}})", json(chemin.string()), json(phrase)));
   }
@@ -88,9 +88,9 @@ class Restitution : public SessionDeTest {
 TEST_F(Restitution, LeDossierDesCopiesRevientSousLesNomsDeSesSourcesSansLePaquetNiLIndice) {
   const VueTable v = confirmer(source);
   const std::string faux_nom = *v.entrees[0].substitut;
-  ASSERT_TRUE(
-      paquet::ecrire_correspondance_copies(table_paquet(), {{1, "rapport.docx"}, {2, "note.pdf"}}, cle));
-  ASSERT_TRUE(paquet::ecrire_paires_de_retour(table_paquet(), {}, cle));
+  ASSERT_TRUE(paquet::ecrire_correspondance_copies(table_paquet(), {{1, "rapport.docx"}, {2, "note.pdf"}},
+                                                   cle_de_restitution));
+  ASSERT_TRUE(paquet::ecrire_paires_de_retour(table_paquet(), {}, cle_de_restitution));
   ecrire_copie(copies() / "1.docx", faux_nom + " a signé le contrat. " + faux_nom + " le confirme.");
   ecrire_copie(copies() / "1.md", faux_nom + " a signé le contrat.");
   ecrire_copie(copies() / "2.docx", "Rien de personnel ici.");
@@ -118,8 +118,8 @@ TEST_F(Restitution, LeDossierDesCopiesRevientSousLesNomsDeSesSourcesSansLePaquet
 
 TEST_F(Restitution, ChaqueFichierPrendUnNomLibreSansJamaisEcrireSurCeQuiExiste) {
   confirmer(source);
-  ASSERT_TRUE(
-      paquet::ecrire_correspondance_copies(table_paquet(), {{1, "rapport.docx"}, {2, "rapport.pdf"}}, cle));
+  ASSERT_TRUE(paquet::ecrire_correspondance_copies(table_paquet(), {{1, "rapport.docx"}, {2, "rapport.pdf"}},
+                                                   cle_de_restitution));
   for (const char* nom : {"1.docx", "2.docx", "rapport_pseudo.docx", "03.docx", "7.docx", "reponse.docx"}) {
     ecrire_copie(copies() / nom, "Un texte.");
   }
@@ -191,7 +191,7 @@ TEST_F(Restitution, LesRefusNeTouchentAucunFichier) {
   TableCorrespondance sans_attestation;
   sans_attestation.dossier = "dossier-local";
   const fs::path autre = dossier / "autre_fichiers_pseudo";
-  ASSERT_TRUE(paquet::ecrire_table_du_paquet(autre / "table.chiffree", sans_attestation, cle));
+  ASSERT_TRUE(paquet::ecrire_table_du_paquet(autre / "table.chiffree", sans_attestation, cle_de_restitution));
   ecrire_copie(autre / "1.docx", "Un texte.");
   const std::string absent = (dossier / "absent").string();
   const std::string extensions = "txt, docx, csv, xlsx, pptx, pdf, xml, rtf, html, md, htm, markdown";
@@ -324,18 +324,18 @@ TEST_F(Restitution, LesCopiesDuPipelineRendentLeTexteDeLeursSourcesSaufCeQueLeRa
       ASSERT_TRUE(sortie) << sortie.error();
       ASSERT_TRUE(ecrire_sortie(envoi->texte, *sortie, substituts));
     }
-    ASSERT_TRUE(paquet::ecrire_correspondance_copies(table, numeros, cle));
-    ASSERT_TRUE(paquet::fusionner_paires_du_depot(table, cle, *e.depot, confirmee.table));
+    ASSERT_TRUE(paquet::ecrire_correspondance_copies(table, numeros, cle_de_restitution));
+    ASSERT_TRUE(paquet::fusionner_paires_du_depot(table, cle_de_restitution, *e.depot, confirmee.table));
   });
   // A pair from elsewhere binds the telephone's substitute to another number:
   // that substitute can no longer be told back, and stays where it is.
-  auto paires = paquet::lire_paires_de_retour(table, cle).value();
+  auto paires = paquet::lire_paires_de_retour(table, cle_de_restitution).value();
   const auto du_telephone = std::find_if(paires.begin(), paires.end(),
                                          [&](const PaireRetour& p) { return p.forme_reelle == telephone; });
   ASSERT_NE(du_telephone, paires.end());
   const std::string substitut_telephone = du_telephone->substitut;
   paires.push_back({substitut_telephone, "01 99 88 77 66", du_telephone->code});
-  ASSERT_TRUE(paquet::ecrire_paires_de_retour(table, paires, cle));
+  ASSERT_TRUE(paquet::ecrire_paires_de_retour(table, paires, cle_de_restitution));
 
   const BilanRestitution b = bilan(table.parent_path());
   ASSERT_EQ(b.fichiers.size(), 2 * noms.size());

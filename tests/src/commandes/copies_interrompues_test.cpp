@@ -30,7 +30,7 @@ extern char** environ;
 namespace pseudonymisation::commandes::essai {
 namespace {
 
-constexpr std::string_view cle = "clé des copies interrompues";
+constexpr std::string_view cle_des_copies_interrompues = "clé des copies interrompues";
 constexpr const char* variable_dossier = "PSEUDO_COPIES_INTERROMPUES";
 constexpr int nombre_de_sources = 4;
 
@@ -49,9 +49,9 @@ TEST(RunDeCopiesEnfant, DISABLED_Enfant) {
   outils_test::CoquilleFactice coquille{dossier / "donnees"};
   Aiguilleur aiguilleur(outils_test::etat_neuf(dossier), recepteur, coquille, corps_de_l_application());
   const std::string source = dossier_des_sources(dossier).string();
-  const std::string ouvert =
-      outils_test::appeler(aiguilleur, "pseudo_charger_paquet",
-                           fmt::format(R"({{"chemin":{},"phrase":{}}})", json(source), json(cle)));
+  const std::string ouvert = outils_test::appeler(
+      aiguilleur, "pseudo_charger_paquet",
+      fmt::format(R"({{"chemin":{},"phrase":{}}})", json(source), json(cle_des_copies_interrompues)));
   ASSERT_FALSE(ouvert.starts_with("ERREUR")) << ouvert;
   const std::string fini =
       outils_test::appeler(aiguilleur, "pseudo_traiter", fmt::format(R"({{"chemin":{}}})", json(source)),
@@ -91,7 +91,8 @@ class CopiesInterrompues : public SessionDeTest {
   // Number → source name of the list, and which sources have a whole copy.
   std::map<std::string, int> copies_par_source() {
     std::map<std::string, int> par_source;
-    auto liste = paquet::lire_correspondance_copies(dossier_des_copies(dossier) / "table.chiffree", cle);
+    auto liste = paquet::lire_correspondance_copies(dossier_des_copies(dossier) / "table.chiffree",
+                                                    cle_des_copies_interrompues);
     EXPECT_TRUE(liste) << liste.error();
     if (!liste) return par_source;
     std::set<std::uint32_t> numeros;
@@ -112,8 +113,10 @@ class CopiesInterrompues : public SessionDeTest {
   void verifier_etat_ouvrable() {
     auto depot = depot::ouvrir_depot(dossier / "depot");
     EXPECT_TRUE(depot) << (depot ? "" : depot.error());
-    EXPECT_TRUE(paquet::ouvrir_table_du_paquet(dossier_des_copies(dossier) / "table.chiffree", cle));
-    EXPECT_TRUE(paquet::lire_paires_de_retour(dossier_des_copies(dossier) / "table.chiffree", cle));
+    EXPECT_TRUE(paquet::ouvrir_table_du_paquet(dossier_des_copies(dossier) / "table.chiffree",
+                                               cle_des_copies_interrompues));
+    EXPECT_TRUE(paquet::lire_paires_de_retour(dossier_des_copies(dossier) / "table.chiffree",
+                                              cle_des_copies_interrompues));
   }
 };
 
@@ -137,7 +140,7 @@ TEST_F(CopiesInterrompues, UnArretBrutalNeLaissePasDeFichierAbimeEtLaReprisEcrit
                     i == 0 ? "" : ",", i + 1, json(personnes[i].nom_complet), json(personnes[i].nom_seul));
   }
   vue("pseudo_preparer", R"({"entrees":[)" + entrees + "]}");
-  vue("pseudo_attester", arguments_attester(cle));
+  vue("pseudo_attester", arguments_attester(cle_des_copies_interrompues));
   aiguilleur.reset();
 
   // How long a whole run takes, so that the kills fall inside one.

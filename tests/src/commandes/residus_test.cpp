@@ -120,13 +120,13 @@ TEST(Residus, UneReponseEstVerifieeAvantDEtreGardee) {
             VerdictManuel(verdict::Bruit{"P1", "Dupond", "0123456789abcdef"}));
 }
 
-constexpr std::string_view cle = "clé du dossier";
+constexpr std::string_view cle_des_residus = "clé du dossier";
 
 class Ecriture : public SessionDeTest {
  protected:
   Ecriture() {
     vue("pseudo_preparer", liste_exemple);
-    vue("pseudo_attester", arguments_attester(cle));
+    vue("pseudo_attester", arguments_attester(cle_des_residus));
   }
 
   // ajouter_ecriture after these verdicts, as the session holds them.
@@ -175,7 +175,7 @@ TEST_F(Ecriture, UneEcritureConfirmeeRejointSaCarteDansLesTroisTables) {
   EXPECT_NE(apres.table.validee_empreinte, avant.table.validee_empreinte);  // stamped again
 
   EXPECT_EQ(table_de_session(), apres.table);
-  auto du_paquet = paquet::ouvrir_table_du_paquet(table_paquet(), cle);
+  auto du_paquet = paquet::ouvrir_table_du_paquet(table_paquet(), cle_des_residus);
   ASSERT_TRUE(du_paquet) << du_paquet.error();
   EXPECT_EQ(*du_paquet, apres.table);
 
@@ -250,7 +250,7 @@ class Trancher : public SessionDeTest {
         R"({"entrees":[{"code":"P1","categorie":"personne","genre":"masculin","formes":["Jean Dupont"],)"
         R"("formes_douteuses":["Jeannot"]},)"
         R"({"code":"O1","categorie":"organisation","genre":"inconnu","formes":["Atelier Brossard"]}]})");
-    vue("pseudo_attester", arguments_attester(cle));
+    vue("pseudo_attester", arguments_attester(cle_des_residus));
     pause = bilan(appeler("pseudo_traiter", R"({"chemin":)" + json(source.string()) + "}"));
   }
 
@@ -307,7 +307,7 @@ TEST_F(Trancher, UneIdentiteConfirmeeRejointLaCarteEtLaCourseReprend) {
   EXPECT_EQ(copie->find("Jeannot"), std::string::npos) << *copie;
 
   const std::vector<std::string> attendues = {"Jean Dupont", "Jeannot"};
-  auto du_paquet = paquet::ouvrir_table_du_paquet(copies() / "table.chiffree", cle);
+  auto du_paquet = paquet::ouvrir_table_du_paquet(copies() / "table.chiffree", cle_des_residus);
   ASSERT_TRUE(du_paquet) << du_paquet.error();
   EXPECT_EQ(du_paquet->entrees[0].formes_reelles, attendues);
   RapportMuet muet;

@@ -7,6 +7,7 @@
 #include "outils.hpp"
 #include "outils/donnees_application.hpp"
 #include "outils/fichiers_defaillants.hpp"
+#include "outils/resultats.hpp"
 
 namespace pseudonymisation::depot {
 namespace {
@@ -14,16 +15,12 @@ namespace {
 using namespace essai;
 
 using DonneesDuTest = outils_test::DonneesFixes;
+using outils_test::texte_d_erreur;
 
 std::optional<LienSession> lu(DonneesDuTest& application) {
   auto lien = lire_lien_session(application);
   EXPECT_TRUE(lien) << (lien ? "" : lien.error());
   return lien ? *lien : std::nullopt;
-}
-
-template <class T>
-std::string erreur(const tl::expected<T, std::string>& r) {
-  return r ? std::string("(succès)") : r.error();
 }
 
 TEST(LienSession, EcritLesDeuxClesIndenteesMemeAbsentesEtSeRelitALIdentique) {
@@ -79,13 +76,13 @@ TEST(LienSession, UneEcritureRateeLaisseLeLienPrecedent) {
 
   outils_test::FichiersDefaillants f;
   f.echec_renommage = "disque plein";
-  EXPECT_EQ(erreur(poser_lien_session(application, LienSession{"/b", std::nullopt}, f)),
+  EXPECT_EQ(texte_d_erreur(poser_lien_session(application, LienSession{"/b", std::nullopt}, f)),
             "pose du lien de session : disque plein");
   f.echec_renommage.reset();
   f.echec_ecriture = "quota dépassé";
-  EXPECT_EQ(erreur(poser_lien_session(application, LienSession{"/b", std::nullopt}, f)),
+  EXPECT_EQ(texte_d_erreur(poser_lien_session(application, LienSession{"/b", std::nullopt}, f)),
             "écriture du lien de session : quota dépassé");
-  EXPECT_EQ(erreur(poser_lien_session(application, LienSession{"/b\xff", std::nullopt})),
+  EXPECT_EQ(texte_d_erreur(poser_lien_session(application, LienSession{"/b\xff", std::nullopt})),
             "sérialisation du lien de session : path contains invalid UTF-8 characters");
   EXPECT_EQ(lu(application), avant);
   EXPECT_FALSE(fs::exists(dossier / "session_lien.json.tmp"));
@@ -97,7 +94,7 @@ TEST(LienSession, EffacerDeuxFoisReussitEtSesEchecsSontDits) {
   ASSERT_TRUE(poser_lien_session(application, LienSession{"/a", std::nullopt}));
   outils_test::FichiersDefaillants f;
   f.echec_suppression = "fichier verrouillé";
-  EXPECT_EQ(erreur(effacer_lien_session(application, f)),
+  EXPECT_EQ(texte_d_erreur(effacer_lien_session(application, f)),
             "effacement du lien de session : fichier verrouillé");
   ASSERT_TRUE(effacer_lien_session(application));
   ASSERT_TRUE(effacer_lien_session(application));
@@ -108,15 +105,15 @@ TEST(LienSession, SansDossierDeDonneesRienNeSeFait) {
   DonneesDuTest introuvable(chemin_neuf("lien-introuvable"));
   introuvable.echec = "HOME non défini";
   const std::string attendu = "répertoire de données : HOME non défini";
-  EXPECT_EQ(erreur(lire_lien_session(introuvable)), attendu);
-  EXPECT_EQ(erreur(poser_lien_session(introuvable, LienSession{})), attendu);
-  EXPECT_EQ(erreur(effacer_lien_session(introuvable)), attendu);
+  EXPECT_EQ(texte_d_erreur(lire_lien_session(introuvable)), attendu);
+  EXPECT_EQ(texte_d_erreur(poser_lien_session(introuvable, LienSession{})), attendu);
+  EXPECT_EQ(texte_d_erreur(effacer_lien_session(introuvable)), attendu);
 
   DonneesDuTest application(chemin_neuf("lien-creation") / "donnees");
   outils_test::FichiersDefaillants f;
   f.echec_dossiers = "accès refusé";
-  EXPECT_EQ(erreur(lire_lien_session(application, f)), "création du répertoire : accès refusé");
-  EXPECT_EQ(erreur(poser_lien_session(application, LienSession{}, f)),
+  EXPECT_EQ(texte_d_erreur(lire_lien_session(application, f)), "création du répertoire : accès refusé");
+  EXPECT_EQ(texte_d_erreur(poser_lien_session(application, LienSession{}, f)),
             "création du répertoire : accès refusé");
 }
 

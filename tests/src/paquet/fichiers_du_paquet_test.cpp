@@ -11,12 +11,14 @@
 #include "outils.hpp"
 #include "outils/fichiers_defaillants.hpp"
 #include "outils/processus_fils.hpp"
+#include "outils/resultats.hpp"
 
 namespace pseudonymisation::paquet {
 namespace {
 
 using namespace essai;
 using outils_test::FichiersDefaillants;
+using outils_test::texte_d_erreur;
 
 constexpr std::string_view refus_cle = "déchiffrement refusé (mauvaise clé ou fichier altéré)";
 
@@ -31,11 +33,6 @@ TableCorrespondance table_exemple(std::string nom = "Léa Dupont") {
 
 std::string lire(const fs::path& chemin) { return fichiers_du_systeme().lire(chemin).value_or("(absent)"); }
 
-template <class T>
-std::string erreur(const tl::expected<T, std::string>& r) {
-  return r ? std::string("(succès)") : r.error();
-}
-
 // The copies folder of a test, and its table's path (the table itself is not written).
 struct Dossier {
   fs::path copies;
@@ -49,13 +46,13 @@ TEST(CleDeRestitution, UneCleBlancheEstRefuseeAvantQuAucunFichierNeSoitTouche) {
   for (const std::string_view phrase : {"", "  \t\n", "\u00A0\u2003"}) {
     FichiersDefaillants f;
     const std::string attendu = "indiquez la clé de restitution.";
-    EXPECT_EQ(erreur(ouvrir_table_du_paquet(d.table, phrase, f)), attendu);
-    EXPECT_EQ(erreur(ecrire_table_du_paquet(d.table, table_exemple(), phrase, f)), attendu);
-    EXPECT_EQ(erreur(lire_correspondance_copies(d.table, phrase, f)), attendu);
-    EXPECT_EQ(erreur(ecrire_correspondance_copies(d.table, {{1, "a.docx"}}, phrase, f)), attendu);
-    EXPECT_EQ(erreur(lire_paires_de_retour(d.table, phrase, f)), attendu);
-    EXPECT_EQ(erreur(ecrire_paires_de_retour(d.table, {{"a", "b", "P1"}}, phrase, f)), attendu);
-    EXPECT_EQ(erreur(verifier_confirmation(phrase, phrase)), attendu);
+    EXPECT_EQ(texte_d_erreur(ouvrir_table_du_paquet(d.table, phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(ecrire_table_du_paquet(d.table, table_exemple(), phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(lire_correspondance_copies(d.table, phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(ecrire_correspondance_copies(d.table, {{1, "a.docx"}}, phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(lire_paires_de_retour(d.table, phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(ecrire_paires_de_retour(d.table, {{"a", "b", "P1"}}, phrase, f)), attendu);
+    EXPECT_EQ(texte_d_erreur(verifier_confirmation(phrase, phrase)), attendu);
     EXPECT_EQ(f.appels, 0u) << "phrase " << phrase;
   }
   EXPECT_FALSE(fs::exists(d.copies));
@@ -65,8 +62,8 @@ TEST(CleDeRestitution, LaCleSertRogneeEtUneAutreCleEstRefusee) {
   const Dossier d("cle-rognee");
   ASSERT_TRUE(ecrire_table_du_paquet(d.table, table_exemple(), "  sésame ouvre-toi \t"));
   EXPECT_EQ(ouvrir_table_du_paquet(d.table, "sésame ouvre-toi"), table_exemple());
-  EXPECT_EQ(erreur(ouvrir_table_du_paquet(d.table, "sésame")), refus_cle);
-  EXPECT_EQ(erreur(ouvrir_table_du_paquet(d.copies / "absente.chiffree", "sésame"))
+  EXPECT_EQ(texte_d_erreur(ouvrir_table_du_paquet(d.table, "sésame")), refus_cle);
+  EXPECT_EQ(texte_d_erreur(ouvrir_table_du_paquet(d.copies / "absente.chiffree", "sésame"))
                 .rfind("lecture de la table : ", 0),
             0u);
 
@@ -78,7 +75,8 @@ TEST(CleDeRestitution, LaCleSertRogneeEtUneAutreCleEstRefusee) {
       {"sésame", "Sésame", "les deux saisies ne sont pas identiques. Retapez-les."},
       {"sésame", "", "les deux saisies ne sont pas identiques. Retapez-les."},
   };
-  for (const auto& c : cas) EXPECT_EQ(erreur(verifier_confirmation(c.phrase, c.confirmation)), c.attendu);
+  for (const auto& c : cas)
+    EXPECT_EQ(texte_d_erreur(verifier_confirmation(c.phrase, c.confirmation)), c.attendu);
 }
 
 TEST(TableDuPaquet, CreeLeDossierDesCopiesEtUnEchecLaisseLaTablePrecedente) {
@@ -86,14 +84,14 @@ TEST(TableDuPaquet, CreeLeDossierDesCopiesEtUnEchecLaisseLaTablePrecedente) {
   ASSERT_TRUE(ecrire_table_du_paquet(d.table, table_exemple(), "clé"));
   FichiersDefaillants f;
   f.echec_renommage = "disque plein";
-  EXPECT_EQ(erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "clé", f)),
+  EXPECT_EQ(texte_d_erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "clé", f)),
             "remplacement de la table : disque plein — l'ancienne table est INTACTE");
   EXPECT_EQ(ouvrir_table_du_paquet(d.table, "clé"), table_exemple());
 
   const Dossier e("table-dossier");
   FichiersDefaillants g;
   g.echec_dossiers = "accès refusé";
-  EXPECT_EQ(erreur(ecrire_table_du_paquet(e.table, table_exemple(), "clé", g)),
+  EXPECT_EQ(texte_d_erreur(ecrire_table_du_paquet(e.table, table_exemple(), "clé", g)),
             "création du dossier des copies : accès refusé");
   EXPECT_FALSE(fs::exists(e.table));
 }
@@ -110,9 +108,9 @@ TEST(TableDuPaquet, UneNouvelleCleEstRefuseeTantQueLePaquetListeDesCopies) {
                                 "restitution (") +
                             std::string(refus_cle) +
                             ") : reprenez la clé de ces copies, ou déplacez ce dossier des copies.";
-  EXPECT_EQ(erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "troisième")), refus);
+  EXPECT_EQ(texte_d_erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "troisième")), refus);
   ASSERT_TRUE(ecrire_correspondance_copies(d.table, {{1, "contrat.docx"}}, "nouvelle"));
-  EXPECT_EQ(erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "troisième")), refus);
+  EXPECT_EQ(texte_d_erreur(ecrire_table_du_paquet(d.table, table_exemple("Marc Petit"), "troisième")), refus);
   // Nothing moved: the table and both lists still open with their key.
   EXPECT_EQ(ouvrir_table_du_paquet(d.table, "nouvelle"), table_exemple());
   EXPECT_TRUE(lire_paires_de_retour(d.table, "nouvelle"));
@@ -144,16 +142,18 @@ TEST(Indice, UnEchecLaisseLIndicePrecedent) {
   ASSERT_TRUE(poser_indice(d.table, "ancien"));
   FichiersDefaillants f;
   f.echec_renommage = "disque plein";
-  EXPECT_EQ(erreur(poser_indice(d.table, "nouveau", f)), "écriture de l’indice : disque plein");
+  EXPECT_EQ(texte_d_erreur(poser_indice(d.table, "nouveau", f)), "écriture de l’indice : disque plein");
   f.echec_suppression = "fichier verrouillé";
-  EXPECT_EQ(erreur(poser_indice(d.table, "", f)), "impossible d’effacer l’indice : fichier verrouillé");
+  EXPECT_EQ(texte_d_erreur(poser_indice(d.table, "", f)),
+            "impossible d’effacer l’indice : fichier verrouillé");
   EXPECT_EQ(lire_indice(d.table), "ancien");
   EXPECT_EQ(std::distance(fs::directory_iterator(d.copies), fs::directory_iterator()), 1);
 
   const Dossier e("indice-dossier");
   FichiersDefaillants g;
   g.echec_dossiers = "accès refusé";
-  EXPECT_EQ(erreur(poser_indice(e.table, "chat", g)), "création du dossier des copies : accès refusé");
+  EXPECT_EQ(texte_d_erreur(poser_indice(e.table, "chat", g)),
+            "création du dossier des copies : accès refusé");
 }
 
 TEST(ListesChiffrees, AbsenteVideRelueALIdentiqueMauvaiseCleEnErreur) {
@@ -174,8 +174,8 @@ TEST(ListesChiffrees, AbsenteVideRelueALIdentiqueMauvaiseCleEnErreur) {
   EXPECT_EQ(ouvrir_secret_a_phrase(d.copies / "paires.chiffree", "clé").value(),
             R"([["Inès Roy","Léa Dupont","P1"],["06 11 22 33 44","06 98 76 54 32","tel"]])");
 
-  EXPECT_EQ(erreur(lire_correspondance_copies(d.table, "autre")), refus_cle);
-  EXPECT_EQ(erreur(lire_paires_de_retour(d.table, "autre")), refus_cle);
+  EXPECT_EQ(texte_d_erreur(lire_correspondance_copies(d.table, "autre")), refus_cle);
+  EXPECT_EQ(texte_d_erreur(lire_paires_de_retour(d.table, "autre")), refus_cle);
 }
 
 TEST(ListesChiffrees, UnClairQuiNEstPasUneListeEstIllisible) {
@@ -201,8 +201,8 @@ TEST(ListesChiffrees, UnClairQuiNEstPasUneListeEstIllisible) {
     fs::create_directories(d.copies);
     ASSERT_TRUE(ecrire_secret_a_phrase(d.copies / fichier, clair, "clé"));
     const bool des_copies = fichier == "fichiers.chiffree";
-    EXPECT_EQ(des_copies ? erreur(lire_correspondance_copies(d.table, "clé"))
-                         : erreur(lire_paires_de_retour(d.table, "clé")),
+    EXPECT_EQ(des_copies ? texte_d_erreur(lire_correspondance_copies(d.table, "clé"))
+                         : texte_d_erreur(lire_paires_de_retour(d.table, "clé")),
               des_copies ? copies_illisibles : paires_illisibles)
         << clair;
   }
@@ -216,20 +216,22 @@ TEST(ListesChiffrees, UneEcritureRateeLaisseLaListePrecedente) {
 
   FichiersDefaillants f;
   f.echec_renommage = "disque plein";
-  EXPECT_EQ(erreur(ecrire_correspondance_copies(d.table, {{1, "contrat.docx"}, {2, "b.pdf"}}, "clé", f)),
-            "remplacement du secret : disque plein — l'ancien fichier est INTACT");
-  EXPECT_EQ(erreur(ecrire_paires_de_retour(d.table, {}, "clé", f)),
+  EXPECT_EQ(
+      texte_d_erreur(ecrire_correspondance_copies(d.table, {{1, "contrat.docx"}, {2, "b.pdf"}}, "clé", f)),
+      "remplacement du secret : disque plein — l'ancien fichier est INTACT");
+  EXPECT_EQ(texte_d_erreur(ecrire_paires_de_retour(d.table, {}, "clé", f)),
             "remplacement du secret : disque plein — l'ancien fichier est INTACT");
   // A name that is not UTF-8 would make the list unreadable: it is never written.
-  EXPECT_EQ(erreur(ecrire_correspondance_copies(d.table, {{1, "contrat.docx"}, {2, "b\xff.pdf"}}, "clé")),
-            "sérialisation de la correspondance des copies : texte qui n’est pas de l’UTF-8");
+  EXPECT_EQ(
+      texte_d_erreur(ecrire_correspondance_copies(d.table, {{1, "contrat.docx"}, {2, "b\xff.pdf"}}, "clé")),
+      "sérialisation de la correspondance des copies : texte qui n’est pas de l’UTF-8");
   EXPECT_EQ(lire_correspondance_copies(d.table, "clé"), avant);
   EXPECT_EQ(lire_paires_de_retour(d.table, "clé")->size(), 1u);
   EXPECT_FALSE(fs::exists(d.copies / "fichiers.chiffree.en-cours"));
 
   FichiersDefaillants g;
   g.echec_dossiers = "accès refusé";
-  EXPECT_EQ(erreur(ecrire_paires_de_retour(Dossier("listes-dossier").table, {}, "clé", g)),
+  EXPECT_EQ(texte_d_erreur(ecrire_paires_de_retour(Dossier("listes-dossier").table, {}, "clé", g)),
             "création du dossier des copies : accès refusé");
 }
 
@@ -250,7 +252,7 @@ TEST(Numerotation, UnNouveauNomPrendLePlusHautPlusUnSansJamaisDeborder) {
   EXPECT_EQ(numeroter_fichier(au_bord, "b.docx"), 4294967295u);
   const auto plein = au_bord;
   EXPECT_EQ(
-      erreur(numeroter_fichier(au_bord, "c.docx")),
+      texte_d_erreur(numeroter_fichier(au_bord, "c.docx")),
       "plus aucun numéro de copie libre dans ce dossier des copies : le numéro 4294967295 est déjà pris.");
   EXPECT_EQ(au_bord, plein);
 }
@@ -272,16 +274,16 @@ TEST(Numerotation, UnNumeroDejaPorteParUnFichierNestJamaisRedonne) {
 
   std::vector<FichierNumerote> au_bord = {{4294967294u, "a.docx"}};
   EXPECT_EQ(
-      erreur(numeroter_fichier(
+      texte_d_erreur(numeroter_fichier(
           au_bord, "b.docx",
           [](std::uint32_t n) -> tl::expected<bool, std::string> { return n == 4294967295u; })),
       "plus aucun numéro de copie libre dans ce dossier des copies : le numéro 4294967295 est déjà pris.");
   // A folder that cannot be looked at refuses, rather than passing over every number.
   auto illisible = copies;
-  EXPECT_EQ(erreur(numeroter_fichier(illisible, "d.docx",
-                                     [](std::uint32_t) -> tl::expected<bool, std::string> {
-                                       return tl::unexpected(std::string("accès refusé"));
-                                     })),
+  EXPECT_EQ(texte_d_erreur(numeroter_fichier(illisible, "d.docx",
+                                             [](std::uint32_t) -> tl::expected<bool, std::string> {
+                                               return tl::unexpected(std::string("accès refusé"));
+                                             })),
             "accès refusé");
   EXPECT_EQ(illisible, copies);
 }
@@ -326,7 +328,7 @@ TEST(PairesDuDepot, SeulsLesDocumentsCopiesDansLePaquetApportentLeursPaires) {
   ASSERT_TRUE(fusionner_paires_du_depot(table, "clé", **depot, table_exemple()));
   ASSERT_TRUE(fusionner_paires_du_depot(table, "clé", **depot, table_exemple()));
   EXPECT_EQ(lire_paires_de_retour(table, "clé"), attendues);
-  EXPECT_EQ(erreur(fusionner_paires_du_depot(table, "autre", **depot, table_exemple())), refus_cle);
+  EXPECT_EQ(texte_d_erreur(fusionner_paires_du_depot(table, "autre", **depot, table_exemple())), refus_cle);
 }
 
 TEST(Paquet, EcritDansUnProcessusIlSOuvreDansUnAutreAvecSaCle) {
