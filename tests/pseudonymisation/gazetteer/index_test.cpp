@@ -16,7 +16,7 @@ EntreeGazetteer entite_aux_formes(std::string code, std::vector<std::string> for
 }
 
 // The entities filed under `cle`.
-IndicesEntites sous(const IndexParTexte& index, std::string_view cle) {
+IndicesEntites entites_sous(const IndexParTexte& index, std::string_view cle) {
   const auto entites = index.trouver(cle);
   return IndicesEntites(entites.begin(), entites.end());
 }
@@ -67,9 +67,9 @@ TEST(ConstruireGazetteer, FormesBlanchesEtRognees) {
   ASSERT_EQ(g.formes_indexees.size(), 2u);
   EXPECT_TRUE(g.formes_indexees[0].empty());
   EXPECT_EQ(g.par_forme.size(), 1u);
-  EXPECT_EQ(sous(g.par_forme, "Dupont"), IndicesEntites{1});
-  EXPECT_EQ(sous(g.par_forme_normalisee, "dupont"), IndicesEntites{1});
-  EXPECT_EQ(sous(g.par_cle_phonetique, "dup3"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme, "Dupont"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "dupont"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_cle_phonetique, "dup3"), IndicesEntites{1});
 }
 
 TEST(ConstruireGazetteer, FormesDouteuses) {
@@ -82,7 +82,7 @@ TEST(ConstruireGazetteer, FormesDouteuses) {
   EXPECT_FALSE(g.douteuses_par_forme.contains("Dupont"));
   EXPECT_FALSE(g.douteuses_par_forme_normalisee.contains("dupont"));
   // P2's form occurs twice as real and once as doubtful: not doubtful.
-  EXPECT_EQ(sous(g.par_forme, "Dupond"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme, "Dupond"), (IndicesEntites{0, 1}));
   // «DURAND» is doubtful as a form, but its spelling is also reached by the real «Durand».
   EXPECT_EQ(g.douteuses_par_forme.at("DURAND"), std::set<std::size_t>{2});
   EXPECT_FALSE(g.douteuses_par_forme_normalisee.contains("durand"));
@@ -99,7 +99,7 @@ TEST(ConstruireGazetteer, NomAParticules) {
   EXPECT_EQ(r.prefixes, (std::vector<std::string>{"paul", "paulde", "pauldela", "pauldelarochette"}));
   EXPECT_TRUE(r.cle_suffisante);
   for (const char* cle : {"paul de la rochette", "pauldelarochette", "paulrochette"}) {
-    EXPECT_EQ(sous(g.par_forme_normalisee, cle), IndicesEntites{0}) << cle;
+    EXPECT_EQ(entites_sous(g.par_forme_normalisee, cle), IndicesEntites{0}) << cle;
   }
   EXPECT_TRUE(g.par_mot.contains("paul"));
   EXPECT_TRUE(g.par_mot.contains("rochette"));
@@ -116,12 +116,12 @@ TEST(ConstruireGazetteer, FormesColleesRetenues) {
   const Gazetteer g =
       construire({entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"de Rochette"}),
                   entite_aux_formes("P3", {"Jo Li"}), entite_aux_formes("P4", {"Dupont Jean"})});
-  EXPECT_EQ(sous(g.par_forme_normalisee, "jeandupont"), IndicesEntites{0});
-  EXPECT_EQ(sous(g.par_forme_normalisee, "derochette"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jeandupont"), IndicesEntites{0});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "derochette"), IndicesEntites{1});
   EXPECT_FALSE(g.par_forme_normalisee.contains("rochette"));  // one of its own words
   EXPECT_FALSE(g.par_forme_normalisee.contains("joli"));      // fewer than 6 characters
-  EXPECT_EQ(sous(g.par_cle_phonetique, "dup3|j2"), (IndicesEntites{0, 3}));
-  EXPECT_EQ(sous(g.par_mot, "dupont"), (IndicesEntites{0, 3}));
+  EXPECT_EQ(entites_sous(g.par_cle_phonetique, "dup3|j2"), (IndicesEntites{0, 3}));
+  EXPECT_EQ(entites_sous(g.par_mot, "dupont"), (IndicesEntites{0, 3}));
   EXPECT_FALSE(g.par_mot.contains("jo"));  // shorter than 4 characters
 }
 
@@ -140,8 +140,8 @@ TEST(ConstruireGazetteer, OrganisationHorsDeLIndexDesMots) {
 TEST(ConstruireGazetteer, MemeOrthographePourDeuxEntites) {
   const Gazetteer g = construire(
       {entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"JEAN DUPONT", "Jean-Dupont"})});
-  EXPECT_EQ(sous(g.par_forme_normalisee, "jean dupont"), (IndicesEntites{0, 1}));
-  EXPECT_EQ(sous(g.par_forme_normalisee, "jeandupont"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jean dupont"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jeandupont"), (IndicesEntites{0, 1}));
 }
 
 TEST(ConstruireGazetteer, SansIndexDesMotsSeuls) {

@@ -17,29 +17,28 @@
 namespace pseudonymisation {
 namespace {
 
-constexpr std::array<std::string_view, 10> morceaux = {"jean", "j",    "d'", "é", "-",
-                                                       "du",   "marc", "e",  " ", "ç"};
+constexpr std::array<std::string_view, 10> bouts = {"jean", "j", "d'", "é", "-", "du", "marc", "e", " ", "ç"};
 
-std::string texte_au_hasard(std::mt19937& alea) {
+std::string cle_de_liste_au_hasard(std::mt19937& alea) {
   std::string texte;
-  for (std::size_t n = alea() % 4; n > 0; --n) texte += morceaux[alea() % morceaux.size()];
+  for (std::size_t n = alea() % 4; n > 0; --n) texte += bouts[alea() % bouts.size()];
   return texte;
 }
 
 // What the lists must hold: each key's values in filing order, the value just
 // filed under the same key left out.
-using Attendu = std::map<std::string, std::vector<std::uint32_t>, std::less<>>;
+using ListesAttendues = std::map<std::string, std::vector<std::uint32_t>, std::less<>>;
 
 TEST(ListesParTexte, MemesListesQuUneTableOrdonnee) {
   std::mt19937 alea(17);
   for (int essai = 0; essai < 300; ++essai) {
     ListesParTexte<std::uint32_t> listes;
     if (essai % 2 == 0) listes.reserver(alea() % 40);
-    Attendu attendu;
+    ListesAttendues attendu;
     std::vector<std::string> ordre;  // keys in the order first filed
     std::uint32_t valeur = 0;
     for (std::size_t n = alea() % 200; n > 0; --n) {
-      const std::string cle = texte_au_hasard(alea);
+      const std::string cle = cle_de_liste_au_hasard(alea);
       if (alea() % 3 != 0) valeur += alea() % 3;  // increasing, often the same again
       listes.ajouter(cle, valeur);
       auto [place, nouvelle] = attendu.try_emplace(cle);
@@ -59,8 +58,8 @@ TEST(ListesParTexte, MemesListesQuUneTableOrdonnee) {
     // Filed keys and others, most of them near a filed one.
     for (int q = 0; q < 100; ++q) {
       const std::string cle = q % 2 == 0 && !ordre.empty()
-                                  ? ordre[alea() % ordre.size()] + texte_au_hasard(alea)
-                                  : texte_au_hasard(alea);
+                                  ? ordre[alea() % ordre.size()] + cle_de_liste_au_hasard(alea)
+                                  : cle_de_liste_au_hasard(alea);
       const auto trouvee = attendu.find(cle);
       const auto liste = listes.trouver(cle);
       ASSERT_EQ(std::vector<std::uint32_t>(liste.begin(), liste.end()),
