@@ -6,7 +6,7 @@
 
 namespace pseudonymisation {
 
-std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, const IndicesEntites& entites) {
+std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, std::span<const std::size_t> entites) {
   std::vector<std::string> codes;
   codes.reserve(entites.size());
   for (std::size_t e : entites) codes.push_back(gazetteer.entrees[e].code);
@@ -16,7 +16,7 @@ std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, const Indic
   return codes;
 }
 
-Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEntites& entites,
+Appariement appariement_des_entrees(const Gazetteer& gazetteer, std::span<const std::size_t> entites,
                                     MethodeAppariement methode) {
   Appariement a;
   if (!entites.empty()) a.code = gazetteer.entrees[entites.front()].code;
@@ -28,7 +28,7 @@ Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEnt
 }
 
 void verifier_douteuse(Appariement& appariement, const EnsembleParTexte& douteuses, std::string_view cle,
-                       const IndicesEntites& entites) {
+                       std::span<const std::size_t> entites) {
   const auto trouve = douteuses.find(cle);
   if (trouve == douteuses.end()) return;
   const bool toutes =

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,14 +39,14 @@ struct Appariement {
 
 // The answer for a non-empty list of entities found by one exact key: the
 // earliest entity wins, the others make it ambiguous.
-Appariement appariement_des_entrees(const Gazetteer& gazetteer, const IndicesEntites& entites,
+Appariement appariement_des_entrees(const Gazetteer& gazetteer, std::span<const std::size_t> entites,
                                     MethodeAppariement methode);
 
 // The doubtful check of an exact or normalised answer found under `cle` for
 // `entites`: a form doubtful for every one of them sets `ambigu` and
 // `douteuse`; doubtful for one and certain for another, it changes nothing.
 void verifier_douteuse(Appariement& appariement, const EnsembleParTexte& douteuses, std::string_view cle,
-                       const IndicesEntites& entites);
+                       std::span<const std::size_t> entites);
 
 // The answer for the entities kept by the phonetic way (entity, similarity):
 // the most similar wins, the lowest index between equals. Nothing for an empty list.
@@ -58,6 +59,6 @@ bool est_grammatical(const std::set<std::string, std::less<>>& mots_grammaticaux
                      const std::vector<std::string>& mots);
 
 // The distinct codes of the entities, sorted, when there are at least two.
-std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, const IndicesEntites& entites);
+std::vector<std::string> codes_candidats(const Gazetteer& gazetteer, std::span<const std::size_t> entites);
 
 }  // namespace pseudonymisation

@@ -1,7 +1,6 @@
 #include "gazetteer/gazetteer.hpp"
 
 #include <algorithm>
-#include <map>
 
 #include "gazetteer/forme.hpp"
 #include "gazetteer/particules.hpp"
@@ -22,25 +21,22 @@ std::size_t occurrences(const std::vector<std::string>& liste, std::string_view 
 
 // Whether a key was reached through a real form, a doubtful one, or both.
 struct Marques {
+  std::string cle;
   bool reelle = false;
   bool douteuse = false;
 };
-using TableMarques = std::map<std::string, Marques, std::less<>>;
+// One entity's keys, a handful: searched in turn.
+using TableMarques = std::vector<Marques>;
 
-void marquer(TableMarques& table, const std::string& cle, bool douteuse) {
-  Marques& m = table[cle];
-  (douteuse ? m.douteuse : m.reelle) = true;
-}
-
-// Entities come in increasing order, so a repeat can only be the last one.
-void ajouter_entite(IndexParTexte& index, const std::string& cle, std::size_t entite) {
-  IndicesEntites& liste = index[cle];
-  if (liste.empty() || liste.back() != entite) liste.push_back(entite);
+void marquer(TableMarques& table, std::string_view cle, bool douteuse) {
+  auto m = std::find_if(table.begin(), table.end(), [&](const Marques& x) { return x.cle == cle; });
+  if (m == table.end()) m = table.insert(table.end(), Marques{std::string(cle)});
+  (douteuse ? m->douteuse : m->reelle) = true;
 }
 
 void reporter_douteuses(const TableMarques& table, std::size_t entite, EnsembleParTexte& douteuses) {
-  for (const auto& [cle, marques] : table) {
-    if (marques.douteuse && !marques.reelle) douteuses[cle].insert(entite);
+  for (const Marques& m : table) {
+    if (m.douteuse && !m.reelle) douteuses[m.cle].insert(entite);
   }
 }
 
@@ -49,9 +45,65 @@ std::set<std::string, std::less<>> en_ensemble(std::vector<std::string> mots) {
                                             std::make_move_iterator(mots.end()));
 }
 
-void trier_sans_doublons(std::vector<std::string>& liste) {
-  std::sort(liste.begin(), liste.end());
-  liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
+// A text to sort as a view, which moves far faster than a string. Its first
+// eight bytes, read as one number with zeros past the end, order texts as
+// their bytes do wherever they differ, and settle most comparisons.
+struct TexteATrier {
+  explicit TexteATrier(std::string_view t) : texte(t) {
+    for (std::size_t i = 0; i < 8; ++i)
+      debut = (debut << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0U);
+  }
+  friend bool operator<(const TexteATrier& a, const TexteATrier& b) {
+    if (a.debut != b.debut) return a.debut < b.debut;
+    // Past their first eight bytes (nothing for shorter ones).
+    return a.texte.substr(std::min<std::size_t>(8, a.texte.size())) <
+           b.texte.substr(std::min<std::size_t>(8, b.texte.size()));
+  }
+
+  std::uint64_t debut = 0;
+  std::string_view texte;
+};
+
+// Sorted, each text once, copied into strings at their final place.
+std::vector<std::string> triee_sans_doublons(std::vector<TexteATrier> textes) {
+  std::sort(textes.begin(), textes.end());
+  textes.erase(std::unique(textes.begin(), textes.end(),
+                           [](const TexteATrier& a, const TexteATrier& b) { return a.texte == b.texte; }),
+               textes.end());
+  std::vector<std::string> triee;
+  triee.reserve(textes.size());
+  for (const TexteATrier& t : textes) triee.emplace_back(t.texte);
+  return triee;
+}
+
+// The words, run-together forms and their keys that the scan's word filter
+// looks for.
+void indexer_les_mots(Gazetteer& g) {
+  std::size_t nombre = 0;
+  for (const std::vector<FormeIndexee>& records : g.formes_indexees) {
+    for (const FormeIndexee& record : records) nombre += record.mots.size() + 2;
+  }
+  std::vector<TexteATrier> mots;
+  std::vector<TexteATrier> cles;
+  mots.reserve(nombre);
+  cles.reserve(nombre);
+  for (const std::vector<FormeIndexee>& records : g.formes_indexees) {
+    for (const FormeIndexee& record : records) {
+      for (std::size_t k = 0; k < record.mots.size(); ++k) {
+        if (!n_est_pas_particule(record.mots[k])) continue;
+        mots.emplace_back(record.mots[k]);
+        cles.emplace_back(record.cles_des_mots[k]);
+      }
+      // Most names have no particle: both forms, and both keys, are one.
+      mots.emplace_back(record.forme_collee);
+      if (record.forme_sans_particules != record.forme_collee)
+        mots.emplace_back(record.forme_sans_particules);
+      cles.emplace_back(record.cle_collee);
+      if (record.cle_sans_particules != record.cle_collee) cles.emplace_back(record.cle_sans_particules);
+    }
+  }
+  g.mots_index = triee_sans_doublons(std::move(mots));
+  g.cles_index = triee_sans_doublons(std::move(cles));
 }
 
 }  // namespace
@@ -63,29 +115,35 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   g.entrees = std::move(entrees);
   g.codes_exclus = std::move(codes_exclus);
   g.formes_indexees.reserve(g.entrees.size());
-  // About one real form and one or two normalised ones per entry: no rehash on the way.
-  g.par_forme.reserve(g.entrees.size());
-  g.par_forme_normalisee.reserve(2 * g.entrees.size());
+  // About one real form, one or two normalised ones, one signature and one
+  // word of its own per entry: no growth on the way.
+  for (auto* index : {&g.par_forme, &g.par_cle_phonetique, &g.par_mot}) index->reserver(g.entrees.size());
+  g.par_forme_normalisee.reserver(2 * g.entrees.size());
+  g.cles_des_signatures.reserver(g.entrees.size());
   const ReglagesAppariement& r = g.reglages;
+  std::string signature;
+  // Emptied for each entity, their room kept.
+  TableMarques marques_formes;
+  TableMarques marques_cles;
 
   for (std::size_t i = 0; i < g.entrees.size(); ++i) {
     const EntreeGazetteer& entree = g.entrees[i];
-    TableMarques marques_formes;
-    TableMarques marques_cles;
+    marques_formes.clear();
+    marques_cles.clear();
     std::vector<FormeIndexee> records;
 
     for (const std::string& f : entree.formes_reelles) {
-      const std::string t(rogner(f));
+      const std::string_view t = rogner(f);
       if (t.empty()) continue;
       const bool douteuse = compte_superieur(entree.formes_reelles, entree.formes_douteuses, f);
       marquer(marques_formes, t, douteuse);
-      ajouter_entite(g.par_forme, t, i);
+      g.par_forme.ajouter(t, i);
 
       for (std::string& v : variantes_de_forme(f)) {
         FormeIndexee record = indexer_forme(std::move(v), r);
         g.mots_max = std::max<std::uint64_t>(g.mots_max, record.mots.size());
         marquer(marques_cles, record.forme, douteuse);
-        ajouter_entite(g.par_forme_normalisee, record.forme, i);
+        g.par_forme_normalisee.ajouter(record.forme, i);
 
         if (record.mots.size() >= 2) {
           for (const std::string* c : {&record.forme_collee, &record.forme_sans_particules}) {
@@ -93,32 +151,26 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
                 std::find(record.mots.begin(), record.mots.end(), *c) != record.mots.end();
             if (nombre_de_caracteres(*c) >= 6 && !est_un_mot) {
               marquer(marques_cles, *c, douteuse);
-              ajouter_entite(g.par_forme_normalisee, *c, i);
+              g.par_forme_normalisee.ajouter(*c, i);
             }
           }
         }
 
         if (record.cle_suffisante) {
-          ajouter_entite(g.par_cle_phonetique, signature_phonetique(record), i);
-          g.cles_des_signatures.insert(record.cles_des_mots.begin(), record.cles_des_mots.end());
+          ecrire_signature_phonetique(record, signature);
+          g.par_cle_phonetique.ajouter(signature, i);
+          for (const std::string& cle : record.cles_des_mots) g.cles_des_signatures.ajouter(cle, 1);
         }
 
-        for (std::size_t k = 0; k < record.mots.size(); ++k) {
-          const std::string& w = record.mots[k];
+        for (const std::string& w : record.mots) {
           if (!n_est_pas_particule(w)) continue;
           // Organisations never enter the single-word index: one word of a
           // company name is too often an ordinary word.
           if (r.passe_mots_seuls && entree.categorie == Categorie::Personne &&
               nombre_de_caracteres(w) >= r.longueur_min_mot_indexe) {
-            ajouter_entite(g.par_mot, w, i);
+            g.par_mot.ajouter(w, i);
           }
-          g.mots_index.push_back(w);
-          g.cles_index.push_back(record.cles_des_mots[k]);
         }
-        g.mots_index.push_back(record.forme_collee);
-        g.mots_index.push_back(record.forme_sans_particules);
-        g.cles_index.push_back(record.cle_collee);
-        g.cles_index.push_back(record.cle_sans_particules);
         records.push_back(std::move(record));
       }
     }
@@ -128,8 +180,7 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
     g.formes_indexees.push_back(std::move(records));
   }
 
-  trier_sans_doublons(g.mots_index);
-  trier_sans_doublons(g.cles_index);
+  indexer_les_mots(g);
   g.voisinage_cles = construire_voisinage(g.cles_index);
   // A word of the table's own forms is never a stop word.
   g.mots_courants = en_ensemble(mots_hors_liste(MOTS_COURANTS(), g.mots_index));
@@ -137,10 +188,13 @@ Gazetteer construire_gazetteer(std::vector<EntreeGazetteer> entrees, ReglagesApp
   std::vector<bool> exclues(g.entrees.size());
   for (std::size_t i = 0; i < g.entrees.size(); ++i) exclues[i] = g.codes_exclus.contains(g.entrees[i].code);
   g.index_approche = construire_index_approche(g.formes_indexees, exclues, g.reglages);
+  for (IndexParTexte* index : {&g.par_forme, &g.par_forme_normalisee, &g.par_cle_phonetique, &g.par_mot})
+    index->terminer();
+  g.cles_des_signatures.terminer();
   for (const auto& [index, filtre] : {std::pair{&g.par_forme, &g.filtre_par_forme},
                                       std::pair{&g.par_forme_normalisee, &g.filtre_par_forme_normalisee}}) {
     filtre->preparer(index->size());
-    for (const auto& entree : *index) filtre->ajouter(TableDeBits::empreinte(entree.first));
+    for (std::size_t k = 0; k < index->size(); ++k) filtre->ajouter(index->empreinte_de(k));
   }
   return g;
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/raccourcis/index_approche.hpp"
+#include "gazetteer/raccourcis/listes_par_texte.hpp"
 #include "gazetteer/raccourcis/table_de_bits.hpp"
 #include "gazetteer/raccourcis/voisinage.hpp"
 #include "gazetteer/reglages_appariement.hpp"
@@ -34,15 +34,16 @@ struct EntreeGazetteer {
 // is increasing and holds no index twice.
 using IndicesEntites = std::vector<std::size_t>;
 
-// The look-up maps are only ever searched, never walked: hashed, so that a hit
-// costs the same in a table of ten entries or of ten thousand.
+// The look-up maps are only ever searched: hashed, so that a hit costs the
+// same in a table of ten entries or of ten thousand. The large ones are laid
+// out flat, the entities of each key increasing.
+using IndexParTexte = ListesParTexte<std::size_t>;
 struct HachageTexte {
   using is_transparent = void;
   std::size_t operator()(std::string_view texte) const noexcept {
     return std::hash<std::string_view>{}(texte);
   }
 };
-using IndexParTexte = std::unordered_map<std::string, IndicesEntites, HachageTexte, std::equal_to<>>;
 using EnsembleParTexte =
     std::unordered_map<std::string, std::set<std::size_t>, HachageTexte, std::equal_to<>>;
 
@@ -59,9 +60,9 @@ struct Gazetteer {
   // text are in neither, and the maps are large.
   TableDeBits filtre_par_forme;
   TableDeBits filtre_par_forme_normalisee;
-  // The word keys that make up those signatures: a run holding a word with
-  // any other key has none of them.
-  std::unordered_set<std::string, HachageTexte, std::equal_to<>> cles_des_signatures;
+  // The word keys that make up those signatures, each holding the one value
+  // 1: a run holding a word with any other key has none of them.
+  ListesParTexte<std::uint8_t> cles_des_signatures;
   IndexParTexte par_mot;                            // single words of persons' names
   EnsembleParTexte douteuses_par_forme;             // forms doubtful only, for these entities
   EnsembleParTexte douteuses_par_forme_normalisee;  // same, by normalised key

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include "contexte/phrase.hpp"
@@ -205,9 +206,9 @@ std::optional<Appariement> chercher_mot_seul(const Gazetteer& g, std::string_vie
 std::optional<Appariement> chercher_mot_seul_de_forme(const Gazetteer& g, std::string_view m) {
   if (!g.reglages.passe_mots_seuls) return std::nullopt;
   if (nombre_de_caracteres(m) < g.reglages.longueur_min_mot_indexe) return std::nullopt;
-  const auto trouve = g.par_mot.find(m);
-  if (trouve == g.par_mot.end()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
+  const std::span<const std::size_t> entites = g.par_mot.trouver(m);
+  if (entites.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, entites, MethodeAppariement::Normalisee);
   a.ambigu = true;
   return a;
 }

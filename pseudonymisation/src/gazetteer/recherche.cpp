@@ -1,6 +1,7 @@
 #include "gazetteer/recherche.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "gazetteer/approche.hpp"
 #include "gazetteer/forme.hpp"
@@ -23,26 +24,31 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
   return un_mot_plein;
 }
 
+// The answer for the entities filed under `cle`, the bit table asked first.
+std::optional<Appariement> chercher_sous(const Gazetteer& g, const IndexParTexte& index,
+                                         const TableDeBits& filtre, const EnsembleParTexte& douteuses,
+                                         std::string_view cle, MethodeAppariement methode) {
+  const std::uint64_t empreinte = TableDeBits::empreinte(cle);
+  if (!filtre.peut_contenir(empreinte)) return std::nullopt;
+  const std::span<const std::size_t> entites = index.trouver(cle, empreinte);
+  if (entites.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, entites, methode);
+  verifier_douteuse(a, douteuses, cle, entites);
+  return a;
+}
+
 }  // namespace
 
 std::optional<Appariement> chercher_forme_exacte(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = rogner(texte);
-  if (!g.filtre_par_forme.peut_contenir(TableDeBits::empreinte(t))) return std::nullopt;
-  const auto trouve = g.par_forme.find(t);
-  if (trouve == g.par_forme.end()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
-  verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
-  return a;
+  return chercher_sous(g, g.par_forme, g.filtre_par_forme, g.douteuses_par_forme, t,
+                       MethodeAppariement::Exacte);
 }
 
 std::optional<Appariement> chercher_forme_normalisee(const Gazetteer& g, std::string_view n) {
-  if (n.empty() || !g.filtre_par_forme_normalisee.peut_contenir(TableDeBits::empreinte(n)))
-    return std::nullopt;
-  const auto trouve = g.par_forme_normalisee.find(n);
-  if (trouve == g.par_forme_normalisee.end()) return std::nullopt;
-  Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
-  verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
-  return a;
+  if (n.empty()) return std::nullopt;
+  return chercher_sous(g, g.par_forme_normalisee, g.filtre_par_forme_normalisee,
+                       g.douteuses_par_forme_normalisee, n, MethodeAppariement::Normalisee);
 }
 
 std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const FormeIndexee& candidat,
@@ -58,10 +64,10 @@ std::optional<Appariement> chercher_forme_indexee(const Gazetteer& g, const Form
 std::optional<Appariement> chercher_par_signature(const Gazetteer& g, const FormeIndexee& candidat,
                                                   std::string& signature) {
   ecrire_signature_phonetique(candidat, signature);
-  const auto trouve = g.par_cle_phonetique.find(std::string_view(signature));
-  if (trouve == g.par_cle_phonetique.end()) return std::nullopt;
+  const std::span<const std::size_t> entites = g.par_cle_phonetique.trouver(signature);
+  if (entites.empty()) return std::nullopt;
   std::vector<std::pair<std::size_t, double>> gardees;
-  for (std::size_t e : trouve->second) {
+  for (std::size_t e : entites) {
     if (g.codes_exclus.contains(g.entrees[e].code)) continue;
     const double s = similarite_forme(g, e, candidat);
     if (s >= g.reglages.seuil_distance_courte) gardees.emplace_back(e, s);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gazetteer/gazetteer.hpp"
@@ -12,6 +13,12 @@ EntreeGazetteer entite_aux_formes(std::string code, std::vector<std::string> for
                                   Categorie categorie = Categorie::Personne,
                                   std::vector<std::string> douteuses = {}) {
   return EntreeGazetteer{std::move(code), std::move(formes), std::move(douteuses), categorie};
+}
+
+// The entities filed under `cle`.
+IndicesEntites entites_sous(const IndexParTexte& index, std::string_view cle) {
+  const auto entites = index.trouver(cle);
+  return IndicesEntites(entites.begin(), entites.end());
 }
 
 Gazetteer construire(std::vector<EntreeGazetteer> entrees) {
@@ -60,9 +67,9 @@ TEST(ConstruireGazetteer, FormesBlanchesEtRognees) {
   ASSERT_EQ(g.formes_indexees.size(), 2u);
   EXPECT_TRUE(g.formes_indexees[0].empty());
   EXPECT_EQ(g.par_forme.size(), 1u);
-  EXPECT_EQ(g.par_forme.at("Dupont"), IndicesEntites{1});
-  EXPECT_EQ(g.par_forme_normalisee.at("dupont"), IndicesEntites{1});
-  EXPECT_EQ(g.par_cle_phonetique.at("dup3"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme, "Dupont"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "dupont"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_cle_phonetique, "dup3"), IndicesEntites{1});
 }
 
 TEST(ConstruireGazetteer, FormesDouteuses) {
@@ -75,7 +82,7 @@ TEST(ConstruireGazetteer, FormesDouteuses) {
   EXPECT_FALSE(g.douteuses_par_forme.contains("Dupont"));
   EXPECT_FALSE(g.douteuses_par_forme_normalisee.contains("dupont"));
   // P2's form occurs twice as real and once as doubtful: not doubtful.
-  EXPECT_EQ(g.par_forme.at("Dupond"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme, "Dupond"), (IndicesEntites{0, 1}));
   // «DURAND» is doubtful as a form, but its spelling is also reached by the real «Durand».
   EXPECT_EQ(g.douteuses_par_forme.at("DURAND"), std::set<std::size_t>{2});
   EXPECT_FALSE(g.douteuses_par_forme_normalisee.contains("durand"));
@@ -92,7 +99,7 @@ TEST(ConstruireGazetteer, NomAParticules) {
   EXPECT_EQ(r.prefixes, (std::vector<std::string>{"paul", "paulde", "pauldela", "pauldelarochette"}));
   EXPECT_TRUE(r.cle_suffisante);
   for (const char* cle : {"paul de la rochette", "pauldelarochette", "paulrochette"}) {
-    EXPECT_EQ(g.par_forme_normalisee.at(cle), IndicesEntites{0}) << cle;
+    EXPECT_EQ(entites_sous(g.par_forme_normalisee, cle), IndicesEntites{0}) << cle;
   }
   EXPECT_TRUE(g.par_mot.contains("paul"));
   EXPECT_TRUE(g.par_mot.contains("rochette"));
@@ -109,12 +116,12 @@ TEST(ConstruireGazetteer, FormesColleesRetenues) {
   const Gazetteer g =
       construire({entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"de Rochette"}),
                   entite_aux_formes("P3", {"Jo Li"}), entite_aux_formes("P4", {"Dupont Jean"})});
-  EXPECT_EQ(g.par_forme_normalisee.at("jeandupont"), IndicesEntites{0});
-  EXPECT_EQ(g.par_forme_normalisee.at("derochette"), IndicesEntites{1});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jeandupont"), IndicesEntites{0});
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "derochette"), IndicesEntites{1});
   EXPECT_FALSE(g.par_forme_normalisee.contains("rochette"));  // one of its own words
   EXPECT_FALSE(g.par_forme_normalisee.contains("joli"));      // fewer than 6 characters
-  EXPECT_EQ(g.par_cle_phonetique.at("dup3|j2"), (IndicesEntites{0, 3}));
-  EXPECT_EQ(g.par_mot.at("dupont"), (IndicesEntites{0, 3}));
+  EXPECT_EQ(entites_sous(g.par_cle_phonetique, "dup3|j2"), (IndicesEntites{0, 3}));
+  EXPECT_EQ(entites_sous(g.par_mot, "dupont"), (IndicesEntites{0, 3}));
   EXPECT_FALSE(g.par_mot.contains("jo"));  // shorter than 4 characters
 }
 
@@ -133,8 +140,8 @@ TEST(ConstruireGazetteer, OrganisationHorsDeLIndexDesMots) {
 TEST(ConstruireGazetteer, MemeOrthographePourDeuxEntites) {
   const Gazetteer g = construire(
       {entite_aux_formes("P1", {"Jean Dupont"}), entite_aux_formes("P2", {"JEAN DUPONT", "Jean-Dupont"})});
-  EXPECT_EQ(g.par_forme_normalisee.at("jean dupont"), (IndicesEntites{0, 1}));
-  EXPECT_EQ(g.par_forme_normalisee.at("jeandupont"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jean dupont"), (IndicesEntites{0, 1}));
+  EXPECT_EQ(entites_sous(g.par_forme_normalisee, "jeandupont"), (IndicesEntites{0, 1}));
 }
 
 TEST(ConstruireGazetteer, SansIndexDesMotsSeuls) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "appariements_compares.hpp"
+#include "gazetteer/forme.hpp"
+#include "gazetteer/mentions.hpp"
 #include "gazetteer/mots.hpp"
 #include "gazetteer/recherche.hpp"
 #include "gazetteer/recherche_groupes.hpp"
@@ -21,10 +23,10 @@
 namespace pseudonymisation {
 namespace {
 
-constexpr std::array<std::string_view, 24> prenoms = {
-    "Jean",   "Marie",  "Louis", "Anne",    "Paul",     "Claire", "Pierre", "Sophie",
-    "Michel", "Hélène", "Luc",   "Camille", "François", "Élodie", "Jo",     "Marc",
-    "Léa",    "Rémi",   "Agnès", "Yves",    "Jeanne",   "Paule",  "Marion", "Jean-Marc"};
+constexpr std::array<std::string_view, 26> prenoms = {
+    "Jean",   "Marie", "Louis",   "Anne",     "Paul",   "Claire",    "Pierre", "Sophie", "Michel",
+    "Hélène", "Luc",   "Camille", "François", "Élodie", "Jo",        "Marc",   "Léa",    "Rémi",
+    "Agnès",  "Yves",  "Jeanne",  "Paule",    "Marion", "Jean-Marc", "J.",     "É"};
 constexpr std::array<std::string_view, 28> noms = {
     "Dupont",      "Dupond",  "Lefèvre", "Lefebvre", "Martin",    "Martinez", "Rochette",
     "Montferrand", "Moreau",  "Morel",   "Durand",   "Duran",     "Petit",    "Petitjean",
@@ -242,6 +244,10 @@ TEST(ProprieteApproche, MemesReponsesQueLaReference) {
       if (attendu && attendu->regle) ++par_regle[static_cast<std::size_t>(*attendu->regle)];
       ASSERT_TRUE(identiques(attendu, obtenu)) << "graine " << graine << ", texte «" << texte << "»: attendu "
                                                << decrire(attendu) << ", obtenu " << decrire(obtenu);
+      for (const std::string& mot : couper(normaliser_forme(texte))) {
+        ASSERT_TRUE(identiques(reference::chercher_mot_seul(g, mot), chercher_mot_seul_de_forme(g, mot)))
+            << "graine " << graine << ", mot «" << mot << "»";
+      }
     }
   }
   // Each of the five rules must be reached often enough for the check to mean something.

@@ -142,15 +142,15 @@ TEST(ChercherForme, ReglesDesactivees) {
 TEST(AppariementDesEntrees, PremiereEntiteEtCodesDistincts) {
   const Gazetteer g = construire_gazetteer({entite("P2", "A"), entite("P1", "B"), entite("P2", "C")},
                                            ReglagesAppariement{}, {});
-  const Appariement seul = appariement_des_entrees(g, {2}, M::Normalisee);
+  const Appariement seul = appariement_des_entrees(g, IndicesEntites{2}, M::Normalisee);
   EXPECT_EQ(seul.code, "P2");
   EXPECT_TRUE(seul.codes_candidats.empty());
   EXPECT_FALSE(seul.ambigu);
   EXPECT_EQ(seul.methode, M::Normalisee);
-  const Appariement meme_code = appariement_des_entrees(g, {0, 2}, M::Exacte);
+  const Appariement meme_code = appariement_des_entrees(g, IndicesEntites{0, 2}, M::Exacte);
   EXPECT_TRUE(meme_code.codes_candidats.empty());
   EXPECT_FALSE(meme_code.ambigu);
-  const Appariement deux = appariement_des_entrees(g, {0, 1}, M::Exacte);
+  const Appariement deux = appariement_des_entrees(g, IndicesEntites{0, 1}, M::Exacte);
   EXPECT_EQ(deux.code, "P2");
   EXPECT_EQ(deux.codes_candidats, (std::vector<std::string>{"P1", "P2"}));
   EXPECT_TRUE(deux.ambigu);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,35 @@ std::optional<Appariement> approche(const Gazetteer& g, const FormeIndexee& c) {
   return a;
 }
 
+// The entities, increasing, for which `a_la_cle(e)` holds: every entity
+// examined, no index asked.
+template <class F>
+IndicesEntites entites_ou(const Gazetteer& g, F&& a_la_cle) {
+  IndicesEntites entites;
+  for (std::size_t e = 0; e < g.entrees.size(); ++e) {
+    if (a_la_cle(e)) entites.push_back(e);
+  }
+  return entites;
+}
+
+template <class F>
+bool un_record_ou(const Gazetteer& g, std::size_t e, F&& f) {
+  return std::any_of(g.formes_indexees[e].begin(), g.formes_indexees[e].end(), f);
+}
+
+// A normalised key of the record: its form, or one of its run-together forms
+// of at least six characters that is not one of its words.
+bool cle_normalisee_de(const FormeIndexee& r, std::string_view n) {
+  if (r.forme == n) return true;
+  if (r.mots.size() < 2) return false;
+  for (const std::string* c : {&r.forme_collee, &r.forme_sans_particules}) {
+    if (*c == n && nombre_de_caracteres(*c) >= 6 &&
+        std::find(r.mots.begin(), r.mots.end(), *c) == r.mots.end())
+      return true;
+  }
+  return false;
+}
+
 bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& mots) {
   bool un_mot_plein = false;
   for (const std::string& mot : mots) {
@@ -240,27 +270,38 @@ bool que_des_mots_courants(const Gazetteer& g, const std::vector<std::string>& m
 
 std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view texte) {
   const std::string_view t = rogner(texte);
-  if (const auto trouve = g.par_forme.find(t); trouve != g.par_forme.end()) {
-    Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Exacte);
-    verifier_douteuse(a, g.douteuses_par_forme, t, trouve->second);
+  const IndicesEntites exactes = entites_ou(g, [&](std::size_t e) {
+    const std::vector<std::string>& formes = g.entrees[e].formes_reelles;
+    return !t.empty() &&
+           std::any_of(formes.begin(), formes.end(), [&](const std::string& f) { return rogner(f) == t; });
+  });
+  if (!exactes.empty()) {
+    Appariement a = appariement_des_entrees(g, exactes, MethodeAppariement::Exacte);
+    verifier_douteuse(a, g.douteuses_par_forme, t, exactes);
     return a;
   }
   std::string n = normaliser_forme(texte);
-  if (!n.empty()) {
-    if (const auto trouve = g.par_forme_normalisee.find(n); trouve != g.par_forme_normalisee.end()) {
-      Appariement a = appariement_des_entrees(g, trouve->second, MethodeAppariement::Normalisee);
-      verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, trouve->second);
-      return a;
-    }
+  const IndicesEntites normalisees = entites_ou(g, [&](std::size_t e) {
+    return !n.empty() && un_record_ou(g, e, [&](const FormeIndexee& r) { return cle_normalisee_de(r, n); });
+  });
+  if (!normalisees.empty()) {
+    Appariement a = appariement_des_entrees(g, normalisees, MethodeAppariement::Normalisee);
+    verifier_douteuse(a, g.douteuses_par_forme_normalisee, n, normalisees);
+    return a;
   }
   if (nombre_de_caracteres(n) < g.reglages.longueur_min_non_exacte) return std::nullopt;
   const FormeIndexee c = indexer_forme(std::move(n), g.reglages);
   if (g.reglages.filtre_mots_courants && que_des_mots_courants(g, c.mots)) return std::nullopt;
   if (g.reglages.garde_grammaticale && est_grammatical(g.mots_grammaticaux, c.mots)) return std::nullopt;
-  if (const auto trouve = g.par_cle_phonetique.find(signature_phonetique(c));
-      trouve != g.par_cle_phonetique.end()) {
+  const std::string signature = signature_phonetique(c);
+  const IndicesEntites phonetiques = entites_ou(g, [&](std::size_t e) {
+    return un_record_ou(g, e, [&](const FormeIndexee& r) {
+      return r.cle_suffisante && signature_phonetique(r) == signature;
+    });
+  });
+  if (!phonetiques.empty()) {
     std::vector<std::pair<std::size_t, double>> gardees;
-    for (std::size_t e : trouve->second) {
+    for (std::size_t e : phonetiques) {
       if (g.codes_exclus.contains(g.entrees[e].code)) continue;
       double s = 0.0;
       for (const FormeIndexee& r : g.formes_indexees[e]) {
@@ -271,6 +312,20 @@ std::optional<Appariement> chercher_forme(const Gazetteer& g, std::string_view t
     if (!gardees.empty()) return appariement_phonetique(g, gardees);
   }
   return approche(g, c);
+}
+
+std::optional<Appariement> chercher_mot_seul(const Gazetteer& g, std::string_view mot) {
+  if (!g.reglages.passe_mots_seuls || nombre_de_caracteres(mot) < g.reglages.longueur_min_mot_indexe)
+    return std::nullopt;
+  const IndicesEntites personnes = entites_ou(g, [&](std::size_t e) {
+    return g.entrees[e].categorie == Categorie::Personne && un_record_ou(g, e, [&](const FormeIndexee& r) {
+             return n_est_pas_particule(mot) && std::find(r.mots.begin(), r.mots.end(), mot) != r.mots.end();
+           });
+  });
+  if (personnes.empty()) return std::nullopt;
+  Appariement a = appariement_des_entrees(g, personnes, MethodeAppariement::Normalisee);
+  a.ambigu = true;
+  return a;
 }
 
 }  // namespace pseudonymisation::reference

@@ -20,4 +20,7 @@ std::uint64_t distance_levenshtein(const std::string& a, const std::string& b);
 // Every record of every entity, every rule, in the order the rules are written.
 std::optional<Appariement> chercher_forme(const Gazetteer& gazetteer, std::string_view texte);
 
+// The persons one of whose words is the comparison word `mot`.
+std::optional<Appariement> chercher_mot_seul(const Gazetteer& gazetteer, std::string_view mot);
+
 }  // namespace pseudonymisation::reference

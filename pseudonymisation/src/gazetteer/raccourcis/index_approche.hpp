@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "gazetteer/forme_indexee.hpp"
 #include "gazetteer/raccourcis/bornes.hpp"
 #include "gazetteer/raccourcis/cellule_de_longueur.hpp"
 #include "gazetteer/raccourcis/fenetres.hpp"
+#include "gazetteer/raccourcis/listes_par_texte.hpp"
 #include "gazetteer/raccourcis/morceaux_de_cles.hpp"
 #include "gazetteer/raccourcis/table_de_bits.hpp"
 #include "gazetteer/raccourcis/voisinage.hpp"
@@ -26,8 +26,6 @@ struct GraphieApprochee {
   std::uint32_t entite = 0;
   std::uint32_t record = 0;  // index in the entity's records
   Histogramme caracteres;    // of `forme`, which `mots_tries` shares
-  Histogramme cle_collee;
-  Histogramme cle_sans_particules;
 };
 
 using NumerosGraphies = std::vector<std::uint32_t>;  // indices into `graphies`, increasing
@@ -46,19 +44,20 @@ struct IndexApproche {
   FenetresDeLongueurs fenetres_cle_collee;
   FenetresDeLongueurs fenetres_cle_sans_particules;
   FenetresDeLongueurs fenetres_cle_commune;
-  // The pieces of the same keys: run-together keys, and particle-free keys
-  // whether equal or not.
+  // The pieces of the same keys: run-together keys, and the particle-free keys
+  // that differ from them (those that are equal are among the first).
   MorceauxDeCles morceaux_cles_collees;
   MorceauxDeCles morceaux_cles_sans_particules;
   // Every first-words prefix shorter than the whole run-together form.
-  std::unordered_map<std::string, NumerosGraphies> par_prefixe;
+  ListesParTexte<std::uint32_t> par_prefixe;
   TableDeBits filtre_par_prefixe;  // its keys' hashes
-  // The phonetic keys of the non-particle words, and the spellings that hold them.
+  // The phonetic keys of the non-particle words, and the spellings that hold
+  // them, key k of `par_cle_de_mot` being `cles_des_mots[k]`.
   std::vector<std::string> cles_des_mots;
-  std::vector<NumerosGraphies> par_cle_de_mot;  // parallel to `cles_des_mots`
+  ListesParTexte<std::uint32_t> par_cle_de_mot;
   VoisinageCles voisinage_cles_des_mots;
   // The same keys, only for spellings with at least two non-particle words.
-  std::unordered_map<std::string, NumerosGraphies> par_cle_de_mot_d_un_nom;
+  ListesParTexte<std::uint32_t> par_cle_de_mot_d_un_nom;
 };
 
 IndexApproche construire_index_approche(const std::vector<std::vector<FormeIndexee>>& formes_indexees,

@@ -2,34 +2,18 @@
 
 #include <algorithm>
 
+#include "gazetteer/raccourcis/hachage.hpp"
+
 namespace pseudonymisation {
 
 namespace {
 
-// FNV-1a, one byte at a time: the pieces that start at one place are hashed
-// in one walk, each from the hash of the piece one byte shorter.
-constexpr std::uint64_t hachage_vide = 14695981039346656037ULL;
-constexpr std::uint64_t prolonger(std::uint64_t h, char c) {
-  return (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-}
-
-// The piece's hash mixed with its stretch of places, every bit of it
-// spread to the low bits that the table reads.
+// The piece's hash mixed with its stretch of places. The pieces that start at
+// one place are hashed in one walk, each from the hash of the piece one byte
+// shorter.
 std::uint64_t empreinte(std::uint64_t hachage_du_morceau, std::size_t place) {
-  std::uint64_t h =
-      hachage_du_morceau ^ ((place / MorceauxDeCles::largeur_des_places + 1) * 0x9E3779B97F4A7C15ULL);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDULL;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ULL;
-  h ^= h >> 33;
-  return h;
-}
-
-std::uint64_t hachage(std::string_view morceau) {
-  std::uint64_t h = hachage_vide;
-  for (const char c : morceau) h = prolonger(h, c);
-  return h;
+  return melanger(hachage_du_morceau ^
+                  ((place / MorceauxDeCles::largeur_des_places + 1) * 0x9E3779B97F4A7C15ULL));
 }
 
 }  // namespace
@@ -62,7 +46,8 @@ bool MorceauxDeCles::peut_etre_proche(std::string_view cle, std::uint64_t distan
   std::size_t debut = 0;
   for (std::uint64_t i = 0; i < morceaux; ++i) {
     const std::size_t fin = static_cast<std::size_t>((i + 1) * cle.size() / morceaux);
-    const std::uint64_t h = hachage(cle.substr(debut, std::min(fin - debut, longueur_max_morceau)));
+    const std::uint64_t h =
+        prolonger(hachage_vide, cle.substr(debut, std::min(fin - debut, longueur_max_morceau)));
     const std::size_t premiere = debut > distance ? static_cast<std::size_t>(debut - distance) : 0;
     const std::size_t derniere = static_cast<std::size_t>(debut + distance);
     for (std::size_t tranche = premiere / largeur_des_places; tranche <= derniere / largeur_des_places;

@@ -107,24 +107,28 @@ bool balayer_les_paires(const IndexApproche& index, std::string_view cle_collee,
       cle_sans_particules != cle_collee
           ? index.fenetres_cle_commune.pour(cle_sans_particules.size(), tampon_commune)
           : std::span<const LongueurAtteignable>();
-  if (fenetre_sans.empty() && fenetre_commune.empty()) return false;
-  const std::uint64_t limite = plus_grande_limite(fenetre_commune, plus_grande_limite(fenetre_sans, 0));
-  if (!index.morceaux_cles_sans_particules.peut_etre_proche(cle_sans_particules, limite)) return false;
+  // A particle-free key equal to the run-together one is among the run-together keys' pieces.
+  const bool sans_possible =
+      !fenetre_sans.empty() && index.morceaux_cles_sans_particules.peut_etre_proche(
+                                   cle_sans_particules, plus_grande_limite(fenetre_sans, 0));
+  const bool commune_possible =
+      !fenetre_commune.empty() && index.morceaux_cles_collees.peut_etre_proche(
+                                      cle_sans_particules, plus_grande_limite(fenetre_commune, 0));
+  if (!sans_possible && !commune_possible) return false;
   CleComparee sans_particules(cle_sans_particules);
-  return balayer_distances(index.par_longueur_cle_sans_particules, fenetre_sans, sans_particules, retenir) ||
-         balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir);
+  return (sans_possible && balayer_distances(index.par_longueur_cle_sans_particules, fenetre_sans,
+                                             sans_particules, retenir)) ||
+         (commune_possible &&
+          balayer_distances(index.par_longueur_cle_commune, fenetre_commune, sans_particules, retenir));
 }
 
-void ajouter(const NumerosGraphies& liste, NumerosGraphies& retenues) {
+void ajouter(std::span<const std::uint32_t> liste, NumerosGraphies& retenues) {
   retenues.insert(retenues.end(), liste.begin(), liste.end());
 }
 
-template <class Index>
-void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regles,
+void ajouter_sous(const ListesParTexte<std::uint32_t>& index, const std::string& cle, std::uint8_t regles,
                   std::vector<GraphieAExaminer>& retenues) {
-  const auto trouve = index.find(cle);
-  if (trouve == index.end()) return;
-  for (std::uint32_t numero : trouve->second) retenues.push_back({numero, regles});
+  for (std::uint32_t numero : index.trouver(cle)) retenues.push_back({numero, regles});
 }
 
 // The spellings holding a non-particle word whose key is at most one edit
@@ -132,7 +136,7 @@ void ajouter_sous(const Index& index, const std::string& cle, std::uint8_t regle
 NumerosGraphies par_mot_voisin(const IndexApproche& index, const std::string& cle) {
   NumerosGraphies numeros;
   for (std::uint32_t k : cles_voisines(index.voisinage_cles_des_mots, index.cles_des_mots, cle))
-    ajouter(index.par_cle_de_mot[k], numeros);
+    ajouter(index.par_cle_de_mot.liste(k), numeros);
   std::sort(numeros.begin(), numeros.end());
   numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
   return numeros;

@@ -15,13 +15,13 @@ namespace pseudonymisation {
 // each: every key is filed under itself and each of its deletions.
 //
 // Variants are filed by their hashes alone, in one array grouped by the top
-// bits of the hash (a table built in two passes, without a node per
-// variant): a collision only brings one more key to the distance test that
-// every look-up makes.
+// bits of the hash and checked on its low 32 bits (a table built in two
+// passes, without a node per variant): a collision only brings one more key
+// to the distance test that every look-up makes.
 struct VoisinageCles {
   struct Variante {
-    std::uint64_t empreinte = 0;
-    std::uint32_t cle = 0;  // index into the keys
+    std::uint32_t controle = 0;  // the low bits of the variant's hash
+    std::uint32_t cle = 0;       // index into the keys
   };
   std::vector<Variante> variantes;
   // Group g holds variantes[debuts[g]] to variantes[debuts[g + 1]], the
