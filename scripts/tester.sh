@@ -41,26 +41,26 @@ ctest --test-dir build/clang-san --output-on-failure -j "$coeurs"
 
 echo "== clang, ThreadSanitizer (store, commands, gazetteer)"
 # Only these test programs are built: a third build of everything would
-# not fit in CI's time.
+# not fit in CI's time. Their tests carry their program's name as label.
+programmes_tsan=(test_depot test_commandes test_gazetteer)
 cmake -S . -B build/clang-tsan "${ensemble[@]}" "${clang[@]}" -DPSEUDO_TSAN=ON
-cmake --build build/clang-tsan -j "$coeurs" --target test_depot test_commandes test_gazetteer
+cmake --build build/clang-tsan -j "$coeurs" --target "${programmes_tsan[@]}"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-ctest --test-dir build/clang-tsan --output-on-failure -j "$coeurs" -L '^test_(depot|commandes|gazetteer)$'
+ctest --test-dir build/clang-tsan --output-on-failure -j "$coeurs" \
+  -L "^($(IFS='|'; echo "${programmes_tsan[*]}"))\$"
 
 echo "== fuzz (${duree_fuzz} s par cible)"
 # One target a core; each one's coverage at the end is printed on one line,
 # and all it said when it found a fault.
 export duree_fuzz
-find build/clang-san/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' | sort | xargs -P "$coeurs" -I{} bash -c '
-  cible={}
-  nom=$(basename "$cible" | sed "s/^fuzz_//")
+find build/clang-san/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' | sort | xargs -P "$coeurs" -n 1 bash -c '
+  cible=$1
+  nom=$(basename "$cible")
+  nom=${nom#fuzz_}
   corpus=$(mktemp -d)
   if [ -d "fuzz/corpus/$nom" ]; then cp -r "fuzz/corpus/$nom/." "$corpus/"; fi
-  if sortie=$("$cible" -max_total_time="$duree_fuzz" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1); then
-    statut=0
-  else
-    statut=$?
-  fi
+  statut=0
+  sortie=$("$cible" -max_total_time="$duree_fuzz" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1) || statut=$?
   rm -rf "$corpus"
   if [ "$statut" -eq 0 ]; then
     echo "$nom: $(printf "%s\n" "$sortie" | grep "cov:" | tail -n 1)"
@@ -68,5 +68,5 @@ find build/clang-san/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' | sort 
     printf "%s\n" "$sortie"
   fi
   exit "$statut"
-'
+' _
 echo "tout est vert"

@@ -16,7 +16,7 @@ Mots mots_alphanumeriques(std::string_view forme) {
   Mots mots;
   std::string courant;
   pour_chaque_caractere(forme, [&](char32_t c, std::size_t, std::size_t) {
-    if (est_alphabetique(c) || est_numerique(c)) {
+    if (est_alphanumerique(c)) {
       ajouter_minuscules(courant, c);
     } else if (!courant.empty()) {
       mots.push_back(std::move(courant));

@@ -17,10 +17,7 @@ constexpr char32_t apostrophe_typographique = U'\u2019';
 constexpr std::string_view apostrophe_typographique_utf8 = "\xE2\x80\x99";
 
 bool est_caractere_de_forme(char32_t c) {
-  if (c < 0x80) {
-    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'';
-  }
-  return c == apostrophe_typographique || est_alphabetique(c) || est_numerique(c);
+  return est_alphanumerique(c) || c == U'\'' || c == apostrophe_typographique;
 }
 
 // The end of the elision, then the word's characters without apostrophes,

@@ -1,6 +1,5 @@
 #include "gazetteer/mots.hpp"
 
-#include "unicode/ascii.hpp"
 #include "unicode/proprietes.hpp"
 #include "unicode/utf8.hpp"
 
@@ -9,10 +8,7 @@ namespace pseudonymisation {
 namespace {
 
 bool est_caractere_de_mot(char32_t c) {
-  if (c < 0x80) {
-    return est_lettre_ascii(c) || est_chiffre(c) || c == U'\'' || c == U'-';
-  }
-  return c == U'\u2019' || est_alphabetique(c) || est_numerique(c);
+  return est_alphanumerique(c) || c == U'\'' || c == U'-' || c == U'\u2019';
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ Resultat<DocumentExtrait> trop_volumineuse(std::uint64_t taille) {
 
 bool a_un_alphanumerique(std::string_view texte) {
   bool trouve = false;
-  pour_chaque_caractere(texte, [&](char32_t c, std::size_t, std::size_t) {
-    trouve = trouve || est_alphabetique(c) || est_numerique(c);
-  });
+  pour_chaque_caractere(
+      texte, [&](char32_t c, std::size_t, std::size_t) { trouve = trouve || est_alphanumerique(c); });
   return trouve;
 }
 

@@ -25,10 +25,6 @@ struct GroupesDeChiffres {
 using Caracteres = std::u32string_view;
 using Candidats = std::vector<MotifTrouve>;
 
-inline bool est_alphanumerique(char32_t c) {
-  return est_chiffre(c) || est_lettre_ascii(c) || est_alphabetique(c) || est_numerique(c);
-}
-
 inline bool debut_de_mot(Caracteres t, std::size_t p) { return p == 0 || !est_alphanumerique(t[p - 1]); }
 
 inline bool suivi_d_alphanumerique(Caracteres t, std::size_t i) {
